@@ -1,0 +1,26 @@
+// Start-up: GLUT, the frame buffer the scene needs, the window, the callbacks and the menu.
+#include "app/app.h"
+
+#include "gles.h"
+#include "scene/scene.h"
+
+int main(int argc, char **argv)
+{
+    glutInit(&argc, argv);
+    glutInitDisplayString("stencil>=1 rgb depth double");
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutCreateWindow("Quillmere");
+    init();
+
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    glutSpecialFunc(special);
+    glutIdleFunc(idle);
+
+    glutCreateMenu(menu);
+    glutAddMenuEntry("Quit", quitEntry);
+    glutAttachMenu(GLUT_LEFT_BUTTON);
+
+    glutMainLoop();
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The one header through which the program sees GL and GLUT.
+// With QUILLMERE_GLES defined the GL is OpenGL ES 1.x Common (the device's library and the
+// offscreen hosts); without it, desktop GL, whose compatibility profile offers every
+// OpenGL ES 1.x call the program makes.
+#ifndef QUILLMERE_GLES_H
+#define QUILLMERE_GLES_H
+
+#ifdef QUILLMERE_GLES
+#define FREEGLUT_GLES        // freeglut's header then includes <GLES/gl.h>, not desktop GL and GLU
+#else
+#define GL_GLEXT_PROTOTYPES  // desktop GL declares glClearDepthf in its extension header
+#endif
+
+#include <GL/glut.h>
+
+#endif

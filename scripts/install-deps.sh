@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for building and running (run) or for building
+# and running every test (test). Uses apt-get as root, or through sudo otherwise.
+set -euo pipefail
+
+run_packages=(
+  build-essential cmake pkg-config
+  libglut-dev libgl-dev libegl-dev libgles-dev
+  libegl-mesa0 libgl1-mesa-dri libglx-mesa0
+)
+test_packages=(
+  "${run_packages[@]}"
+  libgtest-dev libglu1-mesa-dev
+  xvfb xauth libx11-dev libxtst-dev
+)
+
+case "${1:-}" in
+  run)  wanted=("${run_packages[@]}") ;;
+  test) wanted=("${test_packages[@]}") ;;
+  *)    echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "Missing packages (${missing[*]}), and neither root nor sudo is available to install them." >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
