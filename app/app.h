@@ -1,13 +1,10 @@
-// Application shell: start-up and the callbacks that do not draw.
+// Application shell: the GL set-up and the callbacks that do not draw. main, which installs
+// them, is the program's entry on Linux and is called by WinMain on the device.
 #ifndef QUILLMERE_APP_H
 #define QUILLMERE_APP_H
 
 // Value of the menu's "Quit" entry.
 static const int quitEntry = 1;
-
-// Initialises GLUT, creates the window, installs the callbacks and the menu, and runs the
-// GLUT main loop, which does not return.
-int main(int argc, char **argv);
 
 // Puts GL into the state that every frame relies on; needs the window's context current.
 void init(void);

@@ -1,4 +1,5 @@
-// Start-up: GLUT, the frame buffer the scene needs, the window, the callbacks and the menu.
+// Start-up: GLUT, the frame buffer the scene needs, the window, the callbacks and the menu;
+// then the GLUT main loop, which does not return.
 #include "app/app.h"
 
 #include "gles.h"

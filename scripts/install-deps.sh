@@ -12,6 +12,10 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
   xvfb xauth libx11-dev libxtst-dev
+  mingw-w64 wine wine64
+  libpng-dev libgif-dev
+  libbenchmark-dev valgrind
+  clang-tidy cppcheck
 )
 
 case "${1:-}" in
