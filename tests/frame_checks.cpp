@@ -1,6 +1,7 @@
 // Region checks for a frame: every pixel far enough from an outline to be unambiguous is
 // classed as background, bare floor, floor over the mirror image, or real cube, and must have
-// that region's colour.
+// that region's colour. Where a cube shows, the expected colour comes from casting the pixel's
+// ray onto the cube and shading the face it meets by the cube's colour rules.
 #include "frame_checks.h"
 
 #include <math.h>
@@ -17,6 +18,9 @@ static const double edgeMargin = 1.5;
 
 // Allowed difference, in 8-bit steps, between a channel and the value that blending predicts.
 static const int channelTolerance = 3;
+
+// Allowed difference, in 8-bit steps, between a shaded cube channel and the ray-cast colour.
+static const int shadingTolerance = 6;
 
 // Fewest pixels a region must have at the poses checked, so that a check cannot pass empty.
 static const int leastRegionPixels = 20;
@@ -128,44 +132,136 @@ static double depthInside(const Polygon &polygon, Point p)
     return least;
 }
 
+// The inverse of a column-major 4 x 4 matrix, by Gauss-Jordan elimination with pivoting.
+static void invert(const double m[16], double inverse[16])
+{
+    double a[4][8];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            a[row][column] = m[column * 4 + row];
+            a[row][column + 4] = row == column ? 1 : 0;
+        }
+    for (int column = 0; column < 4; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < 4; ++row)
+            if (fabs(a[row][column]) > fabs(a[pivot][column]))
+                pivot = row;
+        std::swap(a[column], a[pivot]);
+        const double scale = a[column][column];
+        for (double &element : a[column])
+            element /= scale;
+        for (int row = 0; row < 4; ++row) {
+            const double factor = a[row][column];
+            if (row != column)
+                for (int k = 0; k < 8; ++k)
+                    a[row][k] -= factor * a[column][k];
+        }
+    }
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            inverse[column * 4 + row] = a[row][column + 4];
+}
+
+// World point on the ray through window point p at normalised depth z (-1 near, 1 far).
+static void unproject(const double inverse[16], const FrameView &view, Point p, double z, double world[3])
+{
+    const double ndc[4] = { 2 * p.x / view.width - 1, 2 * p.y / view.height - 1, z, 1 };
+    double h[4];
+    for (int row = 0; row < 4; ++row)
+        h[row] = inverse[row] * ndc[0] + inverse[4 + row] * ndc[1] + inverse[8 + row] * ndc[2] +
+                 inverse[12 + row] * ndc[3];
+    for (int i = 0; i < 3; ++i)
+        world[i] = h[i] / h[3];
+}
+
+// Blue's share of the colour where the cube's surface meets the ray from a towards b, given
+// in the cube's own frame; negative when the ray misses. Corners are blue where x * y * z is
+// positive and red where it is negative; each face is two triangles along the diagonal from
+// its second to its third strip vertex, whose corners share one colour, and its colour is
+// interpolated linearly within each triangle.
+static double blueShareOnCube(const double a[3], const double b[3])
+{
+    double entry = -INFINITY, exit = INFINITY;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double d = b[i] - a[i];
+        if (d == 0) {
+            if (fabs(a[i]) > 0.5)
+                return -1;
+            continue;
+        }
+        double t0 = (-0.5 - a[i]) / d, t1 = (0.5 - a[i]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > entry) {
+            entry = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+    }
+    if (axis < 0 || entry > exit)
+        return -1;
+    double p[3];
+    for (int i = 0; i < 3; ++i)
+        p[i] = a[i] + entry * (b[i] - a[i]);
+    const double u = p[(axis + 1) % 3], v = p[(axis + 2) % 3];
+    const double side = p[axis] > 0 ? 1 : -1;
+    // The strip diagonal is red in the faces +z, -x, +x and -y, blue in -z and +y.
+    static const bool blueDiagonal[3][2] = { { false, false }, { false, true }, { true, false } };
+    const bool diagonalBlue = blueDiagonal[axis][side > 0];
+    // The diagonal joins the two corners of its colour: along u = v where their u * v has the
+    // sign that makes x * y * z agree with that colour, along u = -v otherwise.
+    const bool alongEqual = (side > 0) == diagonalBlue;
+    const double offDiagonal = fabs(alongEqual ? u - v : u + v);
+    return diagonalBlue ? 1 - offDiagonal : offDiagonal;
+}
+
+// Takes a world point into the frame of the cube at the pose, undoing the mirror if asked.
+static void toCubeFrame(double p[3], float cubeHeight, float xrot, float yrot, bool mirrored)
+{
+    static const double xAxis[3] = { 1, 0, 0 };
+    static const double yAxis[3] = { 0, 1, 0 };
+    if (mirrored)
+        p[1] = -p[1];
+    p[1] -= cubeHeight;
+    rotate(p, -xrot, xAxis);
+    rotate(p, -yrot, yAxis);
+}
+
 namespace {
 
-// One region of the frame: how to recognise its colour, what it is called, and what was found.
+// One region of the frame: what it is called, and what was found there.
 struct Region {
     const char *name;
-    bool (*colourFits)(int r, int g, int b);
     int pixels;
     int wrong;
     std::string firstWrong;
 };
 
+// The colour a pixel must have, and how far each channel may stray from it.
+struct Expected {
+    double rgb[3];
+    int tolerance;
+};
+
 }  // namespace
 
-static bool within(int value, int expected)
+// The colour of the cube where the pixel's ray meets it, 0 to 255 a channel.
+static bool cubeColourAt(const double inverse[16], const FrameView &view, Point p, float cubeHeight,
+                         float xrot, float yrot, bool mirrored, double rgb[3])
 {
-    return abs(value - expected) <= channelTolerance;
-}
-
-static bool isBlack(int r, int g, int b)
-{
-    return r == 0 && g == 0 && b == 0;
-}
-
-static bool isBareFloor(int r, int g, int b)
-{
-    return within(r, floorGrey) && within(g, floorGrey) && within(b, floorGrey);
-}
-
-// 0.4 white over a mirror colour whose red and blue add up to one and whose green is zero.
-static bool isFloorOverMirror(int r, int g, int b)
-{
-    return within(g, floorGrey) && within(r + b, 2 * floorGrey + 153) && std::max(r, b) >= 175;
-}
-
-// Smooth shading between pure red and pure blue: red and blue add up to one, no green.
-static bool isCube(int r, int g, int b)
-{
-    return g == 0 && within(r + b, 255);
+    double nearPoint[3], farPoint[3];
+    unproject(inverse, view, p, -1, nearPoint);
+    unproject(inverse, view, p, 1, farPoint);
+    toCubeFrame(nearPoint, cubeHeight, xrot, yrot, mirrored);
+    toCubeFrame(farPoint, cubeHeight, xrot, yrot, mirrored);
+    const double blue = blueShareOnCube(nearPoint, farPoint);
+    if (blue < 0)
+        return false;
+    rgb[0] = 255 * (1 - blue);
+    rgb[1] = 0;
+    rgb[2] = 255 * blue;
+    return true;
 }
 
 FrameView frameView(int width, int height)
@@ -189,11 +285,22 @@ std::vector<std::string> checkFrame(const std::vector<unsigned char> &rgba, cons
     const Polygon floor = floorOutline(view);
     const Polygon cube = cubeOutline(view, cubeHeight, xrot, yrot, false);
     const Polygon mirror = cubeOutline(view, cubeHeight, xrot, yrot, true);
+    double viewProjection[16], inverse[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            viewProjection[column * 4 + row] = 0;
+            for (int i = 0; i < 4; ++i)
+                viewProjection[column * 4 + row] +=
+                    (double)view.projection[i * 4 + row] * view.modelview[column * 4 + i];
+        }
+    invert(viewProjection, inverse);
+
+    enum { background, bareFloor, floorOverMirror, realCube };
     Region regions[] = {
-        { "background (outside the floor and the cube)", isBlack, 0, 0, "" },
-        { "bare floor", isBareFloor, 0, 0, "" },
-        { "floor over the mirror image", isFloorOverMirror, 0, 0, "" },
-        { "real cube", isCube, 0, 0, "" },
+        { "background (outside the floor and the cube)", 0, 0, "" },
+        { "bare floor", 0, 0, "" },
+        { "floor over the mirror image", 0, 0, "" },
+        { "real cube", 0, 0, "" },
     };
     for (int y = 0; y < view.height; ++y) {
         for (int x = 0; x < view.width; ++x) {
@@ -201,29 +308,44 @@ std::vector<std::string> checkFrame(const std::vector<unsigned char> &rgba, cons
             const double inCube = depthInside(cube, p);
             const double inFloor = depthInside(floor, p);
             const double inMirror = depthInside(mirror, p);
-            Region *region = nullptr;
-            if (inCube >= edgeMargin)
-                region = &regions[3];
-            else if (inCube > -edgeMargin)
+            int region;
+            Expected expected = { { 0, 0, 0 }, 0 };
+            if (inCube >= edgeMargin) {
+                region = realCube;
+                if (!cubeColourAt(inverse, view, p, cubeHeight, xrot, yrot, false, expected.rgb))
+                    continue;
+                expected.tolerance = shadingTolerance;
+            } else if (inCube > -edgeMargin || fabs(inFloor) < edgeMargin) {
                 continue;
-            else if (inFloor <= -edgeMargin)
-                region = &regions[0];
-            else if (inFloor < edgeMargin)
+            } else if (inFloor <= -edgeMargin) {
+                region = background;
+            } else if (inMirror <= -edgeMargin) {
+                region = bareFloor;
+                expected = { { floorGrey, floorGrey, floorGrey }, channelTolerance };
+            } else if (inMirror >= edgeMargin) {
+                region = floorOverMirror;
+                if (!cubeColourAt(inverse, view, p, cubeHeight, xrot, yrot, true, expected.rgb))
+                    continue;
+                // 0.4 of white over 0.6 of the mirror image.
+                for (double &channel : expected.rgb)
+                    channel = floorGrey + 0.6 * channel;
+                expected.tolerance = shadingTolerance;
+            } else {
                 continue;
-            else if (inMirror <= -edgeMargin)
-                region = &regions[1];
-            else if (inMirror >= edgeMargin)
-                region = &regions[2];
-            else
-                continue;
+            }
             const unsigned char *pixel = &rgba[((size_t)y * (size_t)view.width + (size_t)x) * 4];
-            ++region->pixels;
-            if (region->colourFits(pixel[0], pixel[1], pixel[2]))
+            Region &found = regions[region];
+            ++found.pixels;
+            bool fits = true;
+            for (int i = 0; i < 3; ++i)
+                fits = fits && fabs(pixel[i] - expected.rgb[i]) <= expected.tolerance;
+            if (fits)
                 continue;
-            if (region->wrong++ == 0) {
-                char where[80];
-                snprintf(where, sizeof where, "(%d, %d) is (%d, %d, %d)", x, y, pixel[0], pixel[1], pixel[2]);
-                region->firstWrong = where;
+            if (found.wrong++ == 0) {
+                char where[120];
+                snprintf(where, sizeof where, "(%d, %d) is (%d, %d, %d), expected (%.0f, %.0f, %.0f)", x, y,
+                         pixel[0], pixel[1], pixel[2], expected.rgb[0], expected.rgb[1], expected.rgb[2]);
+                found.firstWrong = where;
             }
         }
     }
