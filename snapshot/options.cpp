@@ -1,0 +1,238 @@
+// Parsing of the tool's options, and the names of the files it writes.
+#include "snapshot/options.h"
+
+#include <getopt.h>
+#include <limits.h>
+
+#include <algorithm>
+
+// The device's screen, pixels: the size drawn unless --size says otherwise.
+static const int defaultWidth = 240;
+static const int defaultHeight = 320;
+
+// Idle calls in one whole bounce of the cube: the frames an animation holds by default.
+static const int bouncePeriod = 104;
+
+// Where the pictures go unless --output says otherwise, in the current folder.
+static const char defaultStill[] = "quillmere.png";
+static const char defaultAnimation[] = "quillmere.gif";
+
+const char helpText[] =
+    "Usage: quillmere-snapshot [OPTION]...\n"
+    "Draws frames of the Quillmere scene in an offscreen OpenGL ES 1.1 context (EGL, no X\n"
+    "server) and writes them as PNG pictures, or all together as one animated GIF.\n"
+    "Frame N is the picture drawn after N animation steps from the initial pose; the\n"
+    "cube's bounce repeats every 104 steps.\n"
+    "\n"
+    "  -s, --size WxH      picture size in pixels (default 240x320, the device's screen);\n"
+    "                      at most what the GL and its pbuffers can draw\n"
+    "  -f, --frames LIST   frame numbers, separated by commas, each a number N or a range\n"
+    "                      FIRST-LAST, from 0 to 2147483647 (default 0; with --animate\n"
+    "                      0-103, one whole bounce); they are drawn in ascending order,\n"
+    "                      each once\n"
+    "  -a, --animate       write the frames as one animated GIF that loops forever, 30 ms\n"
+    "                      a frame, instead of a PNG picture each\n"
+    "  -o, --output PATH   the file to write (default quillmere.png, or quillmere.gif with\n"
+    "                      --animate); several PNG frames go to PATH with -N put before the\n"
+    "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png\n"
+    "  -h, --help          show this help and exit\n"
+    "\n"
+    "Every file is written under a temporary name in its own folder and renamed into place\n"
+    "once all of them are complete, so a failure leaves no partial file behind.\n"
+    "Exit status: 0 when done, 1 when drawing or writing failed, 2 on bad input.\n";
+
+// The options that getopt_long knows, long and short.
+static const option longOptions[] = {
+    { "size", required_argument, nullptr, 's' },
+    { "frames", required_argument, nullptr, 'f' },
+    { "animate", no_argument, nullptr, 'a' },
+    { "output", required_argument, nullptr, 'o' },
+    { "help", no_argument, nullptr, 'h' },
+    { nullptr, 0, nullptr, 0 },
+};
+
+// The leading colon makes getopt_long tell a missing value (':') from an unknown option ('?').
+static const char shortOptions[] = ":s:f:ao:h";
+
+// The text in double quotes, as every message shows a value.
+static std::string quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+// Reads a whole number of decimal digits and nothing else, up to INT_MAX. On failure says why
+// in *why, naming the text.
+static bool parseNumber(const std::string &text, int *value, std::string *why)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        *why = quoted(text) + " is not a whole number";
+        return false;
+    }
+    long long number = 0;
+    for (char c : text) {
+        number = number * 10 + (c - '0');
+        if (number > INT_MAX) {
+            *why = quoted(text) + " is too large (at most " + std::to_string(INT_MAX) + ")";
+            return false;
+        }
+    }
+    *value = (int)number;
+    return true;
+}
+
+// Reads WxH, two positive whole numbers.
+static bool parseSize(const std::string &text, Options *options, std::string *error)
+{
+    const std::string prefix = "--size " + quoted(text) + ": ";
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        *error = prefix + "expected WxH, such as 240x320";
+        return false;
+    }
+    std::string why;
+    if (!parseNumber(text.substr(0, x), &options->width, &why) ||
+        !parseNumber(text.substr(x + 1), &options->height, &why)) {
+        *error = prefix + why + "; expected WxH, such as 240x320";
+        return false;
+    }
+    if (options->width == 0 || options->height == 0) {
+        *error = prefix + "the width and height must be at least 1";
+        return false;
+    }
+    return true;
+}
+
+// Reads one item of a frame list: N, or FIRST-LAST with FIRST no greater than LAST.
+static bool parseFrameItem(const std::string &item, FrameRange *range, std::string *why)
+{
+    if (!item.empty() && item[0] == '-') {
+        *why = quoted(item) + " is negative; frames are numbered from 0";
+        return false;
+    }
+    const size_t dash = item.find('-');
+    if (dash == std::string::npos) {
+        if (!parseNumber(item, &range->first, why))
+            return false;
+        range->last = range->first;
+        return true;
+    }
+    if (!parseNumber(item.substr(0, dash), &range->first, why) ||
+        !parseNumber(item.substr(dash + 1), &range->last, why))
+        return false;
+    if (range->first > range->last) {
+        *why = "the range " + quoted(item) + " runs backwards";
+        return false;
+    }
+    return true;
+}
+
+// Reads a comma-separated list of frame items into ascending ranges that neither overlap nor
+// touch, so that every frame is drawn once.
+static bool parseFrames(const std::string &text, Options *options, std::string *error)
+{
+    std::vector<FrameRange> ranges;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        FrameRange range;
+        std::string why;
+        if (!parseFrameItem(item, &range, &why)) {
+            *error = "--frames " + quoted(text) + ": " + why;
+            return false;
+        }
+        ranges.push_back(range);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const FrameRange &a, const FrameRange &b) { return a.first < b.first; });
+    options->frames.clear();
+    for (const FrameRange &range : ranges) {
+        // Compared in long long: last + 1 overflows when last is INT_MAX.
+        if (!options->frames.empty() && range.first <= (long long)options->frames.back().last + 1)
+            options->frames.back().last = std::max(options->frames.back().last, range.last);
+        else
+            options->frames.push_back(range);
+    }
+    return true;
+}
+
+// The message for what getopt_long rejected: ':' for a missing value, '?' for anything else.
+static std::string rejected(int result, const char *argument)
+{
+    if (result == ':')
+        return "option " + quoted(argument) + " needs a value (see --help)";
+    // optopt names the option's own letter when a known option was given a value.
+    if (optopt == 'a' || optopt == 'h')
+        return "option " + quoted(argument) + " takes no value (see --help)";
+    if (optopt != 0)
+        return "unknown option " + quoted(std::string("-") + (char)optopt) + " (see --help)";
+    return "unknown option " + quoted(argument) + " (see --help)";
+}
+
+bool parseOptions(int argc, char **argv, Options *options, std::string *error)
+{
+    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false };
+    bool framesGiven = false, outputGiven = false;
+    opterr = 0;
+    int result;
+    while ((result = getopt_long(argc, argv, shortOptions, longOptions, nullptr)) != -1) {
+        switch (result) {
+        case 's':
+            if (!parseSize(optarg, options, error))
+                return false;
+            break;
+        case 'f':
+            if (!parseFrames(optarg, options, error))
+                return false;
+            framesGiven = true;
+            break;
+        case 'a':
+            options->animate = true;
+            break;
+        case 'o':
+            if (*optarg == '\0') {
+                *error = "--output \"\": the path is empty";
+                return false;
+            }
+            options->output = optarg;
+            outputGiven = true;
+            break;
+        case 'h':
+            options->help = true;
+            break;
+        default:
+            *error = rejected(result, argv[optind - 1]);
+            return false;
+        }
+    }
+    if (optind < argc) {
+        *error = "unexpected argument " + quoted(argv[optind]) + " (see --help)";
+        return false;
+    }
+    if (!framesGiven)
+        options->frames = { { 0, options->animate ? bouncePeriod - 1 : 0 } };
+    if (!outputGiven)
+        options->output = options->animate ? defaultAnimation : defaultStill;
+    return true;
+}
+
+long long frameCount(const std::vector<FrameRange> &frames)
+{
+    long long count = 0;
+    for (const FrameRange &range : frames)
+        count += (long long)range.last - range.first + 1;
+    return count;
+}
+
+std::string framePath(const std::string &output, int frame)
+{
+    const size_t slash = output.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = output.rfind('.');
+    // A dot in a folder's name, or the one that starts a hidden file's name, is no extension.
+    const size_t cut = dot != std::string::npos && dot > nameStart ? dot : output.size();
+    return output.substr(0, cut) + "-" + std::to_string(frame) + output.substr(cut);
+}

@@ -1,0 +1,37 @@
+// The tool's command line: which frames to draw, at which size, and where to write them.
+#ifndef QUILLMERE_SNAPSHOT_OPTIONS_H
+#define QUILLMERE_SNAPSHOT_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+// Frames first to last, both included; frame N is drawn after N idle calls from the initial pose.
+struct FrameRange {
+    int first;
+    int last;
+};
+
+// What the command line asks for, with the defaults filled in.
+struct Options {
+    int width;                       // picture width, pixels
+    int height;                      // picture height, pixels
+    std::vector<FrameRange> frames;  // ascending, neither overlapping nor touching
+    bool animate;                    // one animated GIF instead of a PNG per frame
+    std::string output;              // the file, or the pattern for several PNG files
+    bool help;                       // show the help and draw nothing
+};
+
+// The --help text.
+extern const char helpText[];
+
+// Reads the arguments into *options. On bad input returns false with a one-line reason that
+// names the bad value in *error.
+bool parseOptions(int argc, char **argv, Options *options, std::string *error);
+
+// How many frames the ranges hold.
+long long frameCount(const std::vector<FrameRange> &frames);
+
+// Where one of several PNG frames goes: the output path with "-N" put before its extension.
+std::string framePath(const std::string &output, int frame);
+
+#endif
