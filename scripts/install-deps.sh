@@ -7,13 +7,13 @@ run_packages=(
   build-essential cmake pkg-config
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
+  libpng-dev libgif-dev
 )
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
   xvfb xauth libx11-dev libxtst-dev
   mingw-w64 wine wine64
-  libpng-dev libgif-dev
   libbenchmark-dev valgrind
   clang-tidy cppcheck
 )
