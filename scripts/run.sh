@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the demo on the current display.
+# Installs what is missing, builds, and starts the demo on the current display; with no
+# display, draws its animation into a file instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" run
 "$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF
-program=${QUILLMERE_BUILD_DIR:-$top/build}/quillmere
+build=${QUILLMERE_BUILD_DIR:-$top/build}
+program=$build/quillmere
 
+# Without a display the window cannot open: the scene is drawn offscreen into a file instead.
 if [[ -z "${DISPLAY:-}" ]]; then
-  cat >&2 <<MESSAGE
-There is no display to show the window on (DISPLAY is not set).
-Start the demo under a virtual X server instead, for instance:
-  sudo apt-get install xvfb
+  animation=$build/quillmere.gif
+  "$build/quillmere-snapshot" --animate --output "$animation"
+  cat <<MESSAGE
+There is no display to show the window on (DISPLAY is not set), so the scene was drawn
+offscreen instead: one whole bounce of the cube, as an animated GIF, is in
+  $animation
+To see the window, run this again on a display, or under a virtual X server:
   xvfb-run -a -s '-screen 0 640x480x24' $program
 MESSAGE
-  exit 1
+  exit 0
 fi
 exec "$program" "$@"
