@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (RelWithDebInfo, into build-bench/ or $QUILLMERE_BENCH_DIR), runs them,
+# and prints the figures as Markdown; they are written to figures.md in that folder too. Takes a
+# few minutes, most of it in callgrind and the timed windowed runs.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLMERE_BENCH_DIR:-$top/build-bench}
+bin=$build/bench
+
+# Frames that callgrind counts and the size it counts them at: the device's screen, the smallest
+# size, where the driver's work is least and so the program's share is greatest.
+callgrindFrames=100
+callgrindSize=240x320
+
+# Frames over which the heap calls are counted, per size.
+heapFrames=100
+
+# Seconds each windowed run lasts, and runs of each program per size.
+windowSeconds=3
+windowRuns=5
+
+sizes=(240x320 480x640 1024x768)
+
+"$top/scripts/install-deps.sh" test
+QUILLMERE_BUILD_DIR=$build "$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=ON >&2
+
+# Sums callgrind's self cost of the program's own functions and of each kind of code, per frame.
+instructionShares() {
+  callgrind_annotate --auto=no --threshold=100 "$1" | awk -v frames="$2" '
+    function count(field) { gsub(",", "", field); return field + 0 }
+    BEGIN {
+      kinds = 5
+      kindName[1] = "the driver'"'"'s code compiled at run time (shading, depth, stencil, blending)"
+      kindName[2] = "the driver library (rasterising, set-up, state)"
+      kindName[3] = "the C library (memcpy, memset, malloc)"
+      kindName[4] = "the executable (the program and this host)"
+      kindName[5] = "other libraries"
+    }
+    /PROGRAM TOTALS/ { total = count($1) }
+    / \[.*\]$/ && $2 ~ /^\(/ {
+      object = $NF
+      if (object ~ /frame_instructions\]$/ &&
+          match($0, /:(display|idle|drawCube|lookAt|normalize|cross|makeIdentity)\(/)) {
+        name = substr($0, RSTART + 1, RLENGTH - 2)
+        own[name] += count($1)
+        program += count($1)
+      }
+      if (object == "[???]") kind = 1
+      else if (object ~ /_dri\.so\]$/) kind = 2
+      else if (object ~ /libc\.so/) kind = 3
+      else if (object ~ /frame_instructions\]$/) kind = 4
+      else kind = 5
+      byKind[kind] += count($1)
+    }
+    END {
+      if (total == 0 || !("display" in own) || !("idle" in own)) {
+        print "callgrind counted nothing in display or idle" > "/dev/stderr"
+        exit 1
+      }
+      printf "Frames counted: %d; all instructions per frame: %.0f.\n\n", frames, total / frames
+      print "| the program'"'"'s function | instructions per frame (self) |"
+      print "|---|---|"
+      split("display drawCube idle lookAt normalize cross makeIdentity", names, " ")
+      for (i = 1; i <= 7; ++i)
+        printf "| %s | %s |\n", names[i], names[i] in own ? sprintf("%.1f", own[names[i]] / frames) : "no entry of its own (inlined)"
+      printf "| **all of them** | **%.1f**, %.4f%% of the frame |\n\n", program / frames, 100 * program / total
+      print "| where the frame'"'"'s instructions go | per frame | share |"
+      print "|---|---|---|"
+      for (kind = 1; kind <= kinds; ++kind)
+        printf "| %s | %.0f | %.2f%% |\n", kindName[kind], byKind[kind] / frames, 100 * byKind[kind] / total
+    }'
+}
+
+{
+  echo "# Frame cost figures"
+  echo
+  echo "Taken $(date -u '+%Y-%m-%d %H:%M UTC') on $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores;" \
+       "load average at the start $(cut -d' ' -f1-3 /proc/loadavg)."
+  echo
+  echo "## Offscreen frames per second (OpenGL ES 1.1 pbuffer, glFinish after each frame)"
+  echo
+  "$bin/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.5
+  echo
+  echo "## Instructions per frame (callgrind, $callgrindSize, driver rasterising on the calling thread)"
+  echo
+  out=$(mktemp /tmp/quillmere-callgrind-XXXXXX)
+  LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$out" --smc-check=all-non-file \
+    --collect-atstart=no --toggle-collect='runFrames*' \
+    "$bin/frame_instructions" "$callgrindSize" "$callgrindFrames" 2>/dev/null
+  instructionShares "$out" "$callgrindFrames"
+  rm -f "$out"
+  echo
+  echo "## Heap calls per frame after start-up (all threads, $heapFrames frames per size)"
+  echo
+  "$bin/frame_heap" "$heapFrames" "${sizes[@]}"
+  echo
+  echo "## Windowed, under Xvfb: the demo against a program that only clears and swaps"
+  echo
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$bin/window_bench" "$windowSeconds" "$windowRuns" "$bin/libswap_count.so" "$build/quillmere" \
+    "$bin/clear_swap" "${sizes[@]}"
+} | tee "$build/figures.md"
+echo >&2
+echo "Figures written to $build/figures.md" >&2
