@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures in docs/images/: frame 51, the top of the bounce, where the
+# floor's near edge cuts the mirror image, and one whole bounce as an animated GIF.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh" run
+"$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF
+tool=${QUILLMERE_BUILD_DIR:-$top/build}/quillmere-snapshot
+mkdir -p "$top/docs/images"
+"$tool" --frames 51 --output "$top/docs/images/top-of-bounce.png"
+"$tool" --animate --output "$top/docs/images/bounce.gif"
