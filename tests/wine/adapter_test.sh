@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# One case of the Windows entry adapter, run under Wine: adapter_test.sh CASE PROGRAMS SESSION,
+# with PROGRAMS the folder of the Windows test programs and SESSION the folder of a session
+# that session.sh has started. Every program is started through the launcher, so that the
+# command line it gets is exactly the one written here.
+set -euo pipefail
+case_name=${1:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+programs=${2:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+session=${3:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+source "$session/env"
+
+# What main's stand-in returns (programs/main_double.c), and what the adapter returns when it
+# cannot make main's arguments.
+main_status=7
+start_failed=1
+
+# Path buffer size of the device's entry, in UTF-16 units.
+max_path=260
+
+# The Windows name of a Unix path, through Wine's drive Z:, which is the root.
+windows_path() {
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# The bytes of a string in lower-case hexadecimal, as main's stand-in reports them.
+hex() {
+  printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'
+}
+
+# main's report with its entries decoded, for failure messages.
+show_report() {
+  local tag value
+  while read -r tag value; do
+    if [[ $tag == argc ]]; then
+      printf 'argc %s\n' "$value"
+    else
+      printf '%s "%b"\n' "$tag" "$(sed 's/../\\x&/g' <<<"$value")"
+    fi
+  done <"$report"
+}
+
+fail() {
+  printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
+  exit 1
+}
+
+work=$session/cases/$case_name
+report=$work/report
+rm -rf "$work"
+mkdir -p "$work"
+QUILLMERE_MAIN_REPORT=$(windows_path "$report")
+export QUILLMERE_MAIN_REPORT
+entry=$(windows_path "$programs/adapter_entry.exe")
+body=$(windows_path "$programs/adapter_body.exe")
+
+# Starts COMMAND-LINE through the launcher, with any further arguments (a window class and
+# title) passed to the launcher, and waits for both to end.
+launch() {
+  local command_line=$1
+  shift
+  rm -f "$report"
+  QUILLMERE_COMMAND_LINE=$command_line wine "$programs/launcher.exe" "$@" \
+    </dev/null >"$work/launcher.out" 2>"$work/launcher.err" ||
+    fail "the launcher failed: $(cat "$work/launcher.err")"
+  # Its lines end in CR LF, Windows' text mode.
+  sed -i 's/\r$//' "$work/launcher.out"
+}
+
+# The launcher printed this line.
+expect_line() {
+  grep -qxF "$1" "$work/launcher.out" ||
+    fail "expected \"$1\"; the launcher printed: $(cat "$work/launcher.out")"
+}
+
+# main was called with exactly these entries, and its result was the exit status.
+expect_main() {
+  local expected="argc $#" index=0 entry_text
+  for entry_text; do
+    expected+=$'\n'"argv$index $(hex "$entry_text")"
+    (( ++index ))
+  done
+  expect_line "status $main_status"
+  [[ -f $report ]] || fail "main was not called"
+  [[ $(<"$report") == "$expected" ]] ||
+    fail "main got"$'\n'"$(show_report)"$'\n'"expected $# entries: $(printf '"%s" ' "$@")"
+}
+
+# main was not called.
+expect_no_main() {
+  [[ ! -e $report ]] || fail "main was called with"$'\n'"$(show_report)"
+}
+
+case $case_name in
+  no_arguments)
+    launch "\"$entry\""
+    expect_main "$entry"
+    ;;
+  quoted_arguments)
+    # Not split into words: quotes, doubled quotes and inner spaces all reach main as they are.
+    arguments='alpha "two words"  "x""y" end'
+    launch "\"$entry\" $arguments"
+    expect_main "$entry" "$arguments"
+    ;;
+  one_space)
+    # The desktop C runtime drops leading blanks, so the body is given the line directly.
+    launch "\"$body\" \" \" $max_path 0"
+    expect_main "$body" " "
+    ;;
+  outside_code_page)
+    # Wine's ANSI code page is 1252: é is in it, Cyrillic and CJK become its default '?'.
+    folder='Quillmere Тест 中'
+    mkdir -p "$WINEPREFIX/drive_c/$folder"
+    cp "$programs/adapter_entry.exe" "$WINEPREFIX/drive_c/$folder/"
+    launch "\"C:\\$folder\\adapter_entry.exe\" café Жук 中"
+    expect_main 'C:\Quillmere ???? ?\adapter_entry.exe' $'caf\xe9 ??? ?'
+    ;;
+  path_cut)
+    # A path that fills the buffer comes back without its NUL on Wine, as on Windows XP and
+    # CE; it is handed on cut to what fits with the NUL. One unit more holds it whole.
+    length=${#body}
+    for units in $(( length + 1 )) "$length" 2 1; do
+      launch "\"$body\" x $units 0"
+      expect_main "${body:0:units-1}" x
+    done
+    ;;
+  allocation_fails)
+    # The path's block, then the command line's.
+    for failing in 1 2; do
+      launch "\"$body\" x $max_path $failing"
+      expect_line "status $start_failed"
+      expect_no_main
+    done
+    ;;
+  hand_off_running_instance)
+    launch "\"$entry\"" 'GLUT|ES' Quillmere
+    expect_line "status 0"
+    expect_line "foreground target"
+    expect_no_main
+    ;;
+  hand_off_other_program)
+    # Any window of the class, whatever its title, and whatever this launch's arguments.
+    launch "\"$entry\" alpha beta" 'GLUT|ES' 'Another GLUT|ES program'
+    expect_line "status 0"
+    expect_line "foreground target"
+    expect_no_main
+    ;;
+  no_hand_off_to_other_class)
+    # A window that merely has the program's title is no running instance.
+    launch "\"$entry\"" QuillmereLookalike Quillmere
+    expect_main "$entry"
+    expect_line "foreground cover"
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+echo "PASS ($case_name)"

@@ -1,0 +1,135 @@
+/* Starts the command line held in the environment variable QUILLMERE_COMMAND_LINE, exactly as
+ * it is, waits for the program to end and prints "status N", its exit status.
+ * launcher CLASS TITLE first shows a window of that class and title (the target) and a window
+ * of its own in front of it (the cover), made the foreground window; once the program has ended
+ * it prints "foreground target" when the target has become the foreground window within
+ * foregroundWait, otherwise "foreground cover" or "foreground other".
+ * Exits with 0 when it got that far, with 2 (and a reason on stderr) when it did not. */
+#include <stdio.h>
+#include <windows.h>
+
+/* Class of the launcher's own window, which covers the target. */
+static const wchar_t coverClass[] = L"QuillmereTestCover";
+
+/* Longest command line Windows allows, in UTF-16 units with the NUL. */
+enum { commandLineUnits = 32768 };
+
+/* Milliseconds that the started program, and the cover becoming the foreground, may take. */
+static const DWORD startWait = 60000;
+
+/* Milliseconds that a hand-off to the target may take to arrive once the program has ended. */
+static const DWORD foregroundWait = 5000;
+
+/* Milliseconds between two looks at the foreground window. */
+static const DWORD pollInterval = 20;
+
+/* Exit status when the launch could not be made or watched. */
+static const int launchFailed = 2;
+
+/* Prints why the launch failed, with the system's last error, and returns launchFailed. */
+static int fail(const char *what)
+{
+    fprintf(stderr, "launcher: %s (error %lu)\n", what, GetLastError());
+    return launchFailed;
+}
+
+/* Handles every message waiting for this thread's windows. */
+static void pumpMessages(void)
+{
+    MSG message;
+    while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+/* Keeps handling messages until window is the foreground window or timeout milliseconds
+ * have passed; returns whether it is. */
+static BOOL waitForForeground(HWND window, DWORD timeout)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        pumpMessages();
+        if (GetForegroundWindow() == window) {
+            return TRUE;
+        }
+        if (GetTickCount() - start >= timeout) {
+            return FALSE;
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, pollInterval, QS_ALLINPUT);
+    }
+}
+
+/* Registers a window class with the default window procedure (if it is not yet) and shows a
+ * window of it at x, y. */
+static HWND showWindow(const wchar_t *className, const wchar_t *title, int x, int y)
+{
+    WNDCLASSW windowClass = {0};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(NULL);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 320, 240,
+                           NULL, NULL, windowClass.hInstance, NULL);
+}
+
+/* Starts commandLine (which CreateProcessW may write to) and waits for it to end, handling
+ * this thread's messages meanwhile; sets status to its exit status. */
+static BOOL runProgram(wchar_t *commandLine, DWORD *status)
+{
+    STARTUPINFOW startup = {0};
+    PROCESS_INFORMATION process;
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        return FALSE;
+    }
+    CloseHandle(process.hThread);
+    DWORD start = GetTickCount();
+    DWORD waited = WAIT_TIMEOUT;
+    while (waited != WAIT_OBJECT_0 && GetTickCount() - start < startWait) {
+        pumpMessages();
+        waited = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, pollInterval, QS_ALLINPUT);
+    }
+    BOOL ended = waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, status);
+    if (!ended) {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hProcess);
+    return ended;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    static wchar_t commandLine[commandLineUnits];
+    HWND target = NULL;
+    HWND cover = NULL;
+    DWORD status = 0;
+    if (argc != 1 && argc != 3) {
+        fprintf(stderr, "usage: launcher [CLASS TITLE]\n");
+        return launchFailed;
+    }
+    DWORD length = GetEnvironmentVariableW(L"QUILLMERE_COMMAND_LINE", commandLine, commandLineUnits);
+    if (length == 0 || length >= commandLineUnits) {
+        return fail("QUILLMERE_COMMAND_LINE is not set");
+    }
+    if (argc == 3) {
+        target = showWindow(argv[1], argv[2], 40, 40);
+        cover = showWindow(coverClass, L"Cover", 80, 80);
+        if (target == NULL || cover == NULL) {
+            return fail("cannot create the windows");
+        }
+        SetForegroundWindow(cover);
+        if (!waitForForeground(cover, startWait)) {
+            return fail("the cover does not become the foreground window");
+        }
+    }
+    if (!runProgram(commandLine, &status)) {
+        return fail("cannot start the program or it does not end");
+    }
+    printf("status %lu\n", status);
+    if (argc == 3) {
+        HWND foreground = waitForForeground(target, foregroundWait) ? target : GetForegroundWindow();
+        printf("foreground %s\n", foreground == target ? "target" : foreground == cover ? "cover" : "other");
+    }
+    return fflush(stdout) == 0 ? 0 : launchFailed;
+}

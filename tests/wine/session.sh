@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The wine tests' session: a private X server and a fresh Wine prefix in DIR.
+#   session.sh start DIR   starts Xvfb on a free display, creates the prefix, keeps its
+#                          wineserver running and writes DIR/env for the tests to source
+#   session.sh stop DIR    ends the prefix's Wine processes and the X server
+set -euo pipefail
+action=${1:?usage: session.sh start|stop DIR}
+dir=${2:?usage: session.sh start|stop DIR}
+
+# Seconds that the X server may take to come up, and the prefix to be created.
+display_wait=60
+prefix_wait=600
+
+# Polls until Xvfb has written its display number (a line), or fails if it ends or is late.
+wait_for_display() {
+  local pid=$1 polls=0
+  until [[ -s $dir/display && $(tail -c 1 "$dir/display") == "" ]]; do
+    if ! kill -0 "$pid" 2>/dev/null || (( polls >= display_wait * 10 )); then
+      echo "session: Xvfb did not come up: $(cat "$dir/xvfb.log")" >&2
+      return 1
+    fi
+    sleep 0.1
+    (( ++polls ))
+  done
+}
+
+start() {
+  # Whatever an interrupted run left behind goes first.
+  stop
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # -displayfd: the server picks a free display and writes its number once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  wait_for_display "$(cat "$dir/xvfb.pid")"
+
+  # C.UTF-8: Wine's ANSI code page is then 1252 and Unix file names are UTF-8, whatever the
+  # machine's locale. No Mono or Gecko, which wineboot would offer to download, and no menu
+  # entries in the user's home.
+  cat >"$dir/env" <<ENV
+export DISPLAY=:$(cat "$dir/display")
+export WINEPREFIX=$dir/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
+export LC_ALL=C.UTF-8
+ENV
+  source "$dir/env"
+  # The server, kept running between the tests, belongs to the prefix's folder, which must
+  # exist first. Wine's processes get files, never the caller's pipes, which they may outlive.
+  mkdir "$WINEPREFIX"
+  wineserver --persistent </dev/null >"$dir/wineserver.log" 2>&1
+  timeout "$prefix_wait" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1
+}
+
+stop() {
+  if [[ -f $dir/env ]]; then
+    source "$dir/env"
+    wineserver --kill </dev/null >>"$dir/wineserver.log" 2>&1 || true
+  fi
+  if [[ -f $dir/xvfb.pid ]]; then
+    kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
+    rm -f "$dir/xvfb.pid"
+  fi
+}
+
+case $action in
+  start) start ;;
+  stop) stop ;;
+  *) echo "usage: session.sh start|stop DIR" >&2; exit 2 ;;
+esac
