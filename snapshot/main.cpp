@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     offscreenClose();
     // Ending by the signal itself tells the caller what stopped the tool.
     if (stopSignal) {
-        ::signal(stopSignal, SIG_DFL);
+        signal(stopSignal, SIG_DFL);
         raise(stopSignal);
     }
     return status;
