@@ -47,6 +47,7 @@ std::string sizeProblem(int width, int height, const DrawLimits &limits)
         return size + "larger than this GL can draw (at most " + std::to_string(limits.width) + "x" +
                std::to_string(limits.height) + ")";
     if (limits.pixels > 0 && (long long)width * height > limits.pixels)
-        return size + "more pixels than this GL can draw (at most " + std::to_string(limits.pixels) + ")";
+        return size + "more pixels than this GL can draw (at most " + std::to_string(limits.pixels) +
+               ")";
     return "";
 }

@@ -64,7 +64,8 @@ static std::string quoted(const std::string &text)
 // in *why, naming the text.
 static bool parseNumber(const std::string &text, int *value, std::string *why)
 {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || !std::all_of(text.begin(), text.end(), digit)) {
         *why = quoted(text) + " is not a whole number";
         return false;
     }
@@ -134,7 +135,8 @@ static bool parseFrames(const std::string &text, Options *options, std::string *
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t length = comma == std::string::npos ? std::string::npos : comma - start;
+        const std::string item = text.substr(start, length);
         FrameRange range;
         std::string why;
         if (!parseFrameItem(item, &range, &why)) {

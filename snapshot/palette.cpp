@@ -65,7 +65,9 @@ static unsigned char search(int red, int green, int blue)
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < paletteSize; ++i) {
-        const long dr = red - palette[3 * i], dg = green - palette[3 * i + 1], db = blue - palette[3 * i + 2];
+        const long dr = red - palette[3 * i];
+        const long dg = green - palette[3 * i + 1];
+        const long db = blue - palette[3 * i + 2];
         const long distance = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || distance < bestDistance) {
             best = i;

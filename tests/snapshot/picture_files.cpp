@@ -61,7 +61,8 @@ static bool compose(const GifFileType *gif, const SavedImage &image, int transpa
                 *error = "a pixel's index lies beyond its colour map";
                 return false;
             }
-            unsigned char *pixel = &(*canvas)[((size_t)(desc.Top + y) * (size_t)gif->SWidth + (size_t)(desc.Left + x)) * 4];
+            const size_t at = (size_t)(desc.Top + y) * (size_t)gif->SWidth + (size_t)(desc.Left + x);
+            unsigned char *pixel = &(*canvas)[at * 4];
             pixel[0] = map->Colors[index].Red;
             pixel[1] = map->Colors[index].Green;
             pixel[2] = map->Colors[index].Blue;
@@ -105,7 +106,8 @@ bool readGif(const std::string &path, Animation *animation, std::string *error)
         DGifSavedExtensionToGCB(gif, i, &control);
         // The tool draws every frame over the last; other disposals would need undoing here.
         if (control.DisposalMode != DISPOSAL_UNSPECIFIED && control.DisposalMode != DISPOSE_DO_NOT) {
-            *error = "frame " + std::to_string(i) + " asks for disposal mode " + std::to_string(control.DisposalMode);
+            *error = "frame " + std::to_string(i) + " asks for disposal mode " +
+                     std::to_string(control.DisposalMode);
             read = false;
             break;
         }
@@ -113,7 +115,8 @@ bool readGif(const std::string &path, Animation *animation, std::string *error)
         animation->frames.push_back(flipped(canvas, gif->SWidth, gif->SHeight));
         animation->delays.push_back(control.DelayTime);
     }
-    animation->loopsForever = animation->loopsForever || endlessLoop(gif->ExtensionBlocks, gif->ExtensionBlockCount);
+    animation->loopsForever =
+        animation->loopsForever || endlessLoop(gif->ExtensionBlocks, gif->ExtensionBlockCount);
     DGifCloseFile(gif, &code);
     return read;
 }

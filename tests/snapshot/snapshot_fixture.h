@@ -22,7 +22,8 @@ protected:
     {
         GlesContext::SetUp();
         const char *temporary = getenv("TMPDIR");
-        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/snapshot-test-XXXXXX";
+        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp");
+        pattern += "/snapshot-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         work = root + "/work";
