@@ -24,6 +24,9 @@ static const int warmUpFrames = 10;
 // when the run was repeated.
 static std::map<std::string, double> secondsPerFrame;
 
+// The coefficient of variation of the repeated runs' times (a fraction), by the same key.
+static std::map<std::string, double> spread;
+
 // Whether any benchmark reported an error.
 static bool anyError = false;
 
@@ -38,11 +41,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             anyError = anyError || run.error_occurred;
+            if (run.error_occurred)
+                continue;
+            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (single || median))
-                secondsPerFrame[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (single || (aggregate && run.aggregate_name == "median"))
+                secondsPerFrame[key] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // A percentage aggregate keeps its value, unscaled, as the accumulated time.
+            if (aggregate && run.aggregate_name == "cv")
+                spread[key] = run.real_accumulated_time;
         }
     }
 };
@@ -84,23 +92,32 @@ static void benchClearFrame(benchmark::State &state)
         clearFrame();
 }
 
-// Prints frames per second of both frames at each size that ran, and the program's share of the
-// least frame's rate.
+// The spread of a figure's repeated runs as a percentage, or a dash for a single run.
+static std::string spreadOf(const std::string &key)
+{
+    const auto found = spread.find(key);
+    return found == spread.end() ? "-" : std::to_string((int)(found->second * 100.0 + 0.5)) + "%";
+}
+
+// Prints frames per second of both frames at each size that ran, the program's share of the
+// least frame's rate, and how far the repeated runs spread.
 static bool printComparison()
 {
     printf("Driver: %s\n\n", driverDescription().c_str());
-    printf("| size | least frame (fps) | program's frame (fps) | program / least |\n");
-    printf("|---|---|---|---|\n");
+    printf("| size | least frame (fps) | program's frame (fps) | program / least | spread (cv), least, program |\n");
+    printf("|---|---|---|---|---|\n");
     bool printed = false;
     for (const auto &size : sizes) {
-        const auto least = secondsPerFrame.find(figureKey("clear", size[0], size[1]));
-        const auto program = secondsPerFrame.find(figureKey("frame", size[0], size[1]));
+        const std::string leastKey = figureKey("clear", size[0], size[1]);
+        const std::string programKey = figureKey("frame", size[0], size[1]);
+        const auto least = secondsPerFrame.find(leastKey);
+        const auto program = secondsPerFrame.find(programKey);
         if (least == secondsPerFrame.end() || program == secondsPerFrame.end())
             continue;
         const double leastFps = 1.0 / least->second;
         const double programFps = 1.0 / program->second;
-        printf("| %dx%d | %.0f | %.0f | %.3f |\n", size[0], size[1], leastFps, programFps,
-               programFps / leastFps);
+        printf("| %dx%d | %.0f | %.0f | %.3f | %s, %s |\n", size[0], size[1], leastFps, programFps,
+               programFps / leastFps, spreadOf(leastKey).c_str(), spreadOf(programKey).c_str());
         printed = true;
     }
     return printed;

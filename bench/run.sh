@@ -7,6 +7,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLMERE_BENCH_DIR:-$top/build-bench}
 bin=$build/bench
 
+# Medians of repeated timings, the repetitions of both frames and all sizes in random order.
+frameBenchOptions=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true
+                   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3)
+
 # Frames that callgrind counts and the size it counts them at: the device's screen, the smallest
 # size, where the driver's work is least and so the program's share is greatest.
 callgrindFrames=100
@@ -79,8 +83,13 @@ instructionShares() {
   echo
   echo "## Offscreen frames per second (OpenGL ES 1.1 pbuffer, glFinish after each frame)"
   echo
-  "$bin/frame_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.5
+  echo "### The driver's default threads"
+  echo
+  "$bin/frame_bench" "${frameBenchOptions[@]}"
+  echo
+  echo "### One thread: the driver rasterises on the calling thread, as on a single-core device"
+  echo
+  LP_NUM_THREADS=0 "$bin/frame_bench" "${frameBenchOptions[@]}"
   echo
   echo "## Instructions per frame (callgrind, $callgrindSize, driver rasterising on the calling thread)"
   echo

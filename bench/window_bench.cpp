@@ -37,7 +37,7 @@ static long long nowNs()
 }
 
 // Sleeps for the given seconds.
-static void pause(double seconds)
+static void sleepFor(double seconds)
 {
     timespec wait = { (time_t)seconds, (long)((seconds - (double)(time_t)seconds) * 1e9) };
     nanosleep(&wait, nullptr);
@@ -53,7 +53,7 @@ static bool waitEnd(pid_t pid, double seconds, int *status, rusage *usage)
             return true;
         if (nowNs() >= deadline)
             return false;
-        pause(pollInterval);
+        sleepFor(pollInterval);
     }
 }
 
@@ -170,8 +170,9 @@ int main(int argc, char **argv)
                  programStart, programStart / leastStart, leastPeak, programPeak, programPeak / leastPeak);
         costs.push_back(row);
     }
-    printf("Medians of %d interleaved runs of %g s each.\n\n", runs, seconds);
-    printf("| size | clear and swap (fps) | demo (fps) | demo / least |\n|---|---|---|---|\n");
+    printf("Medians of %d interleaved runs of %g s each; \"least\" is the program that only clears and swaps.\n\n",
+           runs, seconds);
+    printf("| size | least (fps) | demo (fps) | demo / least |\n|---|---|---|---|\n");
     for (const std::string &row : rates)
         printf("%s\n", row.c_str());
     printf("\n| size | start-up, least (ms) | start-up, demo (ms) | demo / least "
