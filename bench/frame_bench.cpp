@@ -30,8 +30,8 @@ static std::map<std::string, double> spread;
 // Whether any benchmark reported an error.
 static bool anyError = false;
 
-// Keeps each run's real time per frame as well as printing it: the median of repeated runs,
-// or the one run.
+// Prints each run and keeps its real time per frame (the median of repeated runs, or the one
+// run) and the repeated runs' spread.
 class FrameReporter : public benchmark::ConsoleReporter {
 public:
     FrameReporter() : ConsoleReporter(OO_Tabular) {}

@@ -2,8 +2,7 @@
 // process while the program's frames run in an offscreen OpenGL ES 1.1 context, and attributed
 // to the executable (the program's code and this host) or to the driver's libraries; beside
 // them, the heap calls of the least frame (clear and finish) and of a frame of as many bare
-// draws, which are the driver's alone.
-// Prints a Markdown table.
+// draws, which are the driver's alone. Prints a Markdown table.
 #include <stdio.h>
 #include <stdlib.h>
 

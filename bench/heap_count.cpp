@@ -5,10 +5,10 @@
 #include <errno.h>
 #include <execinfo.h>
 #include <malloc.h>
-#include <stdint.h>
 #include <stdlib.h>
 
 #include <atomic>
+#include <string>
 
 // The C library's own allocator, under the names that it exports besides the public ones.
 extern "C" void *__libc_malloc(size_t size);
@@ -49,8 +49,8 @@ __attribute__((noinline)) static void record()
     recording = false;
 }
 
-// Whether an address lies in the C or C++ runtime, whose allocation wrappers (strdup, operator
-// new) only pass a call on for their caller.
+// Whether a stack frame's object is the C or C++ runtime, whose allocation wrappers (strdup,
+// operator new) only pass a call on for their caller.
 static bool inRuntime(const Dl_info &info)
 {
     const std::string file = info.dli_fname ? info.dli_fname : "";
