@@ -26,6 +26,9 @@ static const DWORD pollInterval = 20;
 /* Exit status when the launch could not be made or watched. */
 static const int launchFailed = 2;
 
+/* The command line to start; CreateProcessW may write to it. */
+static wchar_t programCommandLine[commandLineUnits];
+
 /* Prints why the launch failed, with the system's last error, and returns launchFailed. */
 static int fail(const char *what)
 {
@@ -100,7 +103,6 @@ static BOOL runProgram(wchar_t *commandLine, DWORD *status)
 
 int wmain(int argc, wchar_t **argv)
 {
-    static wchar_t commandLine[commandLineUnits];
     HWND target = NULL;
     HWND cover = NULL;
     DWORD status = 0;
@@ -108,7 +110,7 @@ int wmain(int argc, wchar_t **argv)
         fprintf(stderr, "usage: launcher [CLASS TITLE]\n");
         return launchFailed;
     }
-    DWORD length = GetEnvironmentVariableW(L"QUILLMERE_COMMAND_LINE", commandLine, commandLineUnits);
+    DWORD length = GetEnvironmentVariableW(L"QUILLMERE_COMMAND_LINE", programCommandLine, commandLineUnits);
     if (length == 0 || length >= commandLineUnits) {
         return fail("QUILLMERE_COMMAND_LINE is not set");
     }
@@ -123,7 +125,7 @@ int wmain(int argc, wchar_t **argv)
             return fail("the cover does not become the foreground window");
         }
     }
-    if (!runProgram(commandLine, &status)) {
+    if (!runProgram(programCommandLine, &status)) {
         return fail("cannot start the program or it does not end");
     }
     printf("status %lu\n", status);

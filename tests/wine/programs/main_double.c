@@ -2,7 +2,7 @@
  * environment variable QUILLMERE_MAIN_REPORT, as the line "argc N" and then a line
  * "argvI HEX" for each entry, HEX its bytes in lower-case hexadecimal, and returns mainStatus. */
 #include <stdio.h>
-#include <wchar.h>
+#include <stdlib.h>
 
 /* What main returns, so that a test sees its result come back as the exit status; neither 0
  * (a hand-off) nor 1 (a failed start). */
