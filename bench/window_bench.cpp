@@ -72,6 +72,11 @@ static bool runOnce(const char *program, const char *size, const char *preload, 
 
     const long long startNs = nowNs();
     const pid_t pid = fork();
+    if (pid < 0) {
+        perror("window_bench: fork");
+        unlink(logPath);
+        return false;
+    }
     if (pid == 0) {
         setenv("LD_PRELOAD", preload, 1);
         setenv("QUILLMERE_SWAP_LOG", logPath, 1);
