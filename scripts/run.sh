@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" run
-"$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF
+"$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=OFF
 build=${QUILLMERE_BUILD_DIR:-$top/build}
 program=$build/quillmere
 
@@ -16,7 +16,8 @@ if [[ -z "${DISPLAY:-}" ]]; then
 There is no display to show the window on (DISPLAY is not set), so the scene was drawn
 offscreen instead: one whole bounce of the cube, as an animated GIF, is in
   $animation
-To see the window, run this again on a display, or under a virtual X server:
+To see the window, run this again on a display, or start it under a virtual X server:
+  sudo apt-get install xvfb    # once
   xvfb-run -a -s '-screen 0 640x480x24' $program
 MESSAGE
   exit 0
