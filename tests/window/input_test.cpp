@@ -1,0 +1,153 @@
+// The real program's answers to input under a virtual X server: the up key, the menu's "Quit"
+// and a window manager's close request end it with status 0; every other key and button, and a
+// menu closed without a choice, leave it animating.
+#include "../case_name.h"
+#include "running_program.h"
+#include "x_window.h"
+
+#include <X11/keysym.h>
+
+namespace {
+
+// Where the tests open the menu, in the window's coordinates: far enough from the screen's
+// right and bottom edges for freeglut to put the menu's top-left corner at the pointer.
+const int menuX = 100;
+const int menuY = 120;
+
+// A point of the window well clear of the menu, which is a few tens of pixels across.
+const int besideX = 30;
+const int besideY = 40;
+
+// Pointer buttons as X numbers them.
+const unsigned leftButton = 1;
+const unsigned middleButton = 2;
+const unsigned rightButton = 3;
+
+// An input that the program does not handle: a key, by its keysym, or else a pointer button
+// pressed in the window.
+struct IgnoredInput {
+    const char *name;
+    unsigned long keysym;
+    unsigned button;
+};
+
+// Names the case in GoogleTest's messages.
+void PrintTo(const IgnoredInput &input, std::ostream *out)
+{
+    *out << input.name;
+}
+
+class IgnoredInputTest : public RunningProgram,
+                         public ::testing::WithParamInterface<IgnoredInput> {};
+
+// A way to close the open menu without choosing its entry: a button pressed at (x, y) in the
+// window.
+struct MenuDismissal {
+    const char *name;
+    unsigned button;
+    int x;
+    int y;
+};
+
+// Names the case in GoogleTest's messages.
+void PrintTo(const MenuDismissal &dismissal, std::ostream *out)
+{
+    *out << dismissal.name;
+}
+
+class MenuDismissalTest : public RunningProgram,
+                          public ::testing::WithParamInterface<MenuDismissal> {};
+
+TEST_F(RunningProgram, UpKeyEndsItWithStatusZero)
+{
+    tapKeyOrFail(XK_Up);
+    EXPECT_TRUE(endsWithStatusZero());
+}
+
+TEST_F(RunningProgram, CloseRequestEndsItWithStatusZero)
+{
+    ASSERT_TRUE(sendCloseRequest(display, window))
+        << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
+    EXPECT_TRUE(endsWithStatusZero());
+}
+
+TEST_F(RunningProgram, LeftButtonOpensMenuAtPointerAndQuitEndsIt)
+{
+    movePointer(display, window, menuX, menuY);
+    clickButton(display, leftButton);
+    Window menu;
+    ASSERT_TRUE(showsMenu(&menu));
+    const Geometry place = geometryOf(display, window);
+    const Geometry menuPlace = geometryOf(display, menu);
+    EXPECT_EQ(menuPlace.x, place.x + menuX);
+    EXPECT_EQ(menuPlace.y, place.y + menuY);
+
+    // "Quit" is the menu's only entry, so the menu's middle lies on it.
+    movePointer(display, menu, menuPlace.width / 2, menuPlace.height / 2);
+    clickButton(display, leftButton);
+    EXPECT_TRUE(endsWithStatusZero());
+}
+
+TEST_P(IgnoredInputTest, LeavesItAnimatingAndUpStillEndsIt)
+{
+    const IgnoredInput &input = GetParam();
+    if (input.button) {
+        movePointer(display, window, besideX, besideY);
+        clickButton(display, input.button);
+    } else {
+        tapKeyOrFail(input.keysym);
+    }
+    EXPECT_TRUE(keepsRunningAndAnimating());
+    EXPECT_EQ(findShownPopup(display, window), (Window)None) << "a menu opened";
+
+    tapKeyOrFail(XK_Up);
+    EXPECT_TRUE(endsWithStatusZero());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysAndButtons, IgnoredInputTest,
+    ::testing::Values(IgnoredInput{ "down", XK_Down, 0 }, IgnoredInput{ "left", XK_Left, 0 },
+                      IgnoredInput{ "right", XK_Right, 0 }, IgnoredInput{ "f1", XK_F1, 0 },
+                      IgnoredInput{ "f2", XK_F2, 0 }, IgnoredInput{ "f3", XK_F3, 0 },
+                      IgnoredInput{ "f4", XK_F4, 0 }, IgnoredInput{ "f5", XK_F5, 0 },
+                      IgnoredInput{ "f6", XK_F6, 0 }, IgnoredInput{ "f7", XK_F7, 0 },
+                      IgnoredInput{ "f8", XK_F8, 0 }, IgnoredInput{ "f9", XK_F9, 0 },
+                      IgnoredInput{ "f10", XK_F10, 0 }, IgnoredInput{ "f11", XK_F11, 0 },
+                      IgnoredInput{ "f12", XK_F12, 0 }, IgnoredInput{ "pageUp", XK_Prior, 0 },
+                      IgnoredInput{ "pageDown", XK_Next, 0 }, IgnoredInput{ "home", XK_Home, 0 },
+                      IgnoredInput{ "end", XK_End, 0 }, IgnoredInput{ "insert", XK_Insert, 0 },
+                      IgnoredInput{ "letterQ", XK_q, 0 }, IgnoredInput{ "space", XK_space, 0 },
+                      IgnoredInput{ "enter", XK_Return, 0 },
+                      IgnoredInput{ "escape", XK_Escape, 0 },
+                      IgnoredInput{ "middleButton", 0, middleButton },
+                      IgnoredInput{ "rightButton", 0, rightButton }),
+    CaseName());
+
+TEST_P(MenuDismissalTest, ClosesItWithoutAChoiceAndLeavesItAnimating)
+{
+    const MenuDismissal &dismissal = GetParam();
+    movePointer(display, window, menuX, menuY);
+    clickButton(display, leftButton);
+    Window menu;
+    ASSERT_TRUE(showsMenu(&menu));
+
+    movePointer(display, window, dismissal.x, dismissal.y);
+    clickButton(display, dismissal.button);
+    EXPECT_TRUE(hidesMenu());
+    EXPECT_TRUE(keepsRunningAndAnimating());
+
+    tapKeyOrFail(XK_Up);
+    EXPECT_TRUE(endsWithStatusZero());
+}
+
+// freeglut closes its menu on a press outside the menu's entries; a left press there would open
+// it again at the new place, but the menu's own border, where the pointer stands right after
+// the menu opens, is part of the menu's window and opens nothing. Keys do not close it.
+INSTANTIATE_TEST_SUITE_P(
+    ClicksOutsideTheEntry, MenuDismissalTest,
+    ::testing::Values(MenuDismissal{ "rightButtonBesideIt", rightButton, besideX, besideY },
+                      MenuDismissal{ "middleButtonBesideIt", middleButton, besideX, besideY },
+                      MenuDismissal{ "leftButtonOnItsCorner", leftButton, menuX, menuY }),
+    CaseName());
+
+} // namespace

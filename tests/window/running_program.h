@@ -1,0 +1,49 @@
+// A test fixture that runs the real program under its own virtual X server: it starts Xvfb,
+// starts the program on it, and waits until the program's window is shown and animating.
+#ifndef QUILLMERE_RUNNING_PROGRAM_H
+#define QUILLMERE_RUNNING_PROGRAM_H
+
+#include <string>
+
+// GoogleTest before Xlib, whose macros None and Bool would break names of GoogleTest's own.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include "child_process.h"
+#include "x_server.h"
+#include "x_window.h"
+
+class RunningProgram : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Whether the window shows two new pictures in a row: the program is drawing frames and
+    // the cube moves between them.
+    ::testing::AssertionResult animates();
+
+    // Whether the program has not ended, animates, and still has not ended.
+    ::testing::AssertionResult keepsRunningAndAnimating();
+
+    // Whether the program ends soon with exit status 0.
+    ::testing::AssertionResult endsWithStatusZero();
+
+    // Whether a pop-up menu is shown soon; menu receives it.
+    ::testing::AssertionResult showsMenu(Window *menu);
+
+    // Whether no pop-up menu is shown soon.
+    ::testing::AssertionResult hidesMenu();
+
+    // Taps the key that carries keysym; the test fails if the keyboard has none.
+    void tapKeyOrFail(unsigned long keysym);
+
+    // The program's own output so far, for failure messages.
+    std::string programOutput() const;
+
+    XServer server;
+    ChildProcess program;
+    Display *display = nullptr;
+    Window window = None;
+};
+
+#endif
