@@ -67,6 +67,14 @@ void RunningProgram::TearDown()
     stopXServer(&server);
 }
 
+::testing::AssertionResult RunningProgram::stillRuns()
+{
+    if (!hasEnded(&program))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program " << describeEnd(program) << ":\n"
+                                         << programOutput();
+}
+
 ::testing::AssertionResult RunningProgram::animates()
 {
     Picture last;
@@ -75,8 +83,12 @@ void RunningProgram::TearDown()
     for (int change = 0; change < changesToSee; ++change) {
         Picture next;
         const bool changed = waitUntil(changeTimeout, [&] {
-            return readPicture(display, window, &next) && next.rgb != last.rgb;
+            return hasEnded(&program) ||
+                   (readPicture(display, window, &next) && next.rgb != last.rgb);
         });
+        const ::testing::AssertionResult running = stillRuns();
+        if (!running)
+            return running;
         if (!changed)
             return ::testing::AssertionFailure()
                    << "the window's picture stayed the same for " << changeTimeout << " s after "
@@ -88,16 +100,13 @@ void RunningProgram::TearDown()
 
 ::testing::AssertionResult RunningProgram::keepsRunningAndAnimating()
 {
-    if (hasEnded(&program))
-        return ::testing::AssertionFailure() << "the program " << describeEnd(program) << ":\n"
-                                             << programOutput();
+    const ::testing::AssertionResult running = stillRuns();
+    if (!running)
+        return running;
     const ::testing::AssertionResult animating = animates();
     if (!animating)
         return animating;
-    if (hasEnded(&program))
-        return ::testing::AssertionFailure() << "the program " << describeEnd(program) << ":\n"
-                                             << programOutput();
-    return ::testing::AssertionSuccess();
+    return stillRuns();
 }
 
 ::testing::AssertionResult RunningProgram::endsWithStatusZero()

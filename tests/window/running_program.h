@@ -18,8 +18,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Whether the window shows two new pictures in a row: the program is drawing frames and
-    // the cube moves between them.
+    // Whether the program has not ended; if it has, the failure says how and what it wrote.
+    ::testing::AssertionResult stillRuns();
+
+    // Whether the window shows a new picture several times in a row: the program goes on
+    // drawing frames, and the cube moves between them.
     ::testing::AssertionResult animates();
 
     // Whether the program has not ended, animates, and still has not ended.
