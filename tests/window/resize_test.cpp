@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../case_name.h"
+#include "floor_samples.h"
 #include "running_program.h"
 #include "view_oracle.h"
 #include "wait_until.h"
@@ -15,56 +16,8 @@
 
 namespace {
 
-// Distance of every sample from the floor's outline as drawn and from the window's edges,
-// pixels: enough that rounding in the program's single-precision matrices cannot matter.
-const double margin = 4.0;
-
-// The floor's white at alpha 0.4 over the black background, 0.4 of 255, and the difference
-// allowed in each channel, also for black.
-const int floorGrey = 102;
-const int tolerance = 3;
-
 // How long the program may take to draw at a new size, seconds.
 const double redrawTimeout = 10.0;
-
-// The floor's corners, world units.
-const WorldPoint nearLeft = { -3.0, 0.0, 3.0 };
-const WorldPoint nearRight = { 3.0, 0.0, 3.0 };
-const WorldPoint farLeft = { -3.0, 0.0, -3.0 };
-const WorldPoint farRight = { 3.0, 0.0, -3.0 };
-
-// A place `margin` pixels beside the floor's edge from corner `from` to corner `to`, at
-// `along` of the way, on the floor (grey) or off it (black).
-struct EdgeSample {
-    const char *name;
-    WorldPoint from;
-    WorldPoint to;
-    double along;
-    bool onFloor;
-};
-
-// No sample lies where the cube or its mirror image can be at any pose: both stay within 0.87
-// of their centres, which keep to the y axis between heights -2.02 and 2.02, and at the sizes
-// below the ray through every sample passes more than 1.3 from that stretch of the axis. The floor next
-// to its near edge is left out, since the mirror image shows there near the top of its bounce.
-// The side edges' places depend on the aspect ratio; the far edge's and the near edge's
-// heights do not, but where along them a sample falls does.
-const EdgeSample samples[] = {
-    { "far edge at x = -2, on the floor", farLeft, farRight, 1.0 / 6.0, true },
-    { "far edge at x = -2, beyond it", farLeft, farRight, 1.0 / 6.0, false },
-    { "far edge at x = 2, on the floor", farLeft, farRight, 5.0 / 6.0, true },
-    { "far edge at x = 2, beyond it", farLeft, farRight, 5.0 / 6.0, false },
-    { "near edge at x = -1, beyond it", nearLeft, nearRight, 1.0 / 3.0, false },
-    { "near edge at x = 1, beyond it", nearLeft, nearRight, 2.0 / 3.0, false },
-    { "left edge at z = -1, on the floor", nearLeft, farLeft, 4.0 / 6.0, true },
-    { "left edge at z = -1, beyond it", nearLeft, farLeft, 4.0 / 6.0, false },
-    { "left edge at z = -2, on the floor", nearLeft, farLeft, 5.0 / 6.0, true },
-    { "left edge at z = -2, beyond it", nearLeft, farLeft, 5.0 / 6.0, false },
-    { "right edge at z = -1, on the floor", nearRight, farRight, 4.0 / 6.0, true },
-    { "right edge at z = -1, beyond it", nearRight, farRight, 4.0 / 6.0, false },
-    { "right edge at z = -2, on the floor", nearRight, farRight, 5.0 / 6.0, true },
-    { "right edge at z = -2, beyond it", nearRight, farRight, 5.0 / 6.0, false },
-};
 
 // A window size, pixels.
 struct Size {
@@ -85,42 +38,6 @@ void PrintTo(const ResizeCase &resizes, std::ostream *out)
 }
 
 class ResizeTest : public RunningProgram, public ::testing::WithParamInterface<ResizeCase> {};
-
-// Where a sample lies in a width x height window.
-WindowPoint placeOf(const EdgeSample &sample, int width, int height)
-{
-    return besideFloorEdge(sample.from, sample.to, sample.along,
-                           sample.onFloor ? -margin : margin, width, height);
-}
-
-// Whether every channel of rgb lies within the tolerance of level.
-bool hasLevel(uint32_t rgb, int level)
-{
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (abs((int)((rgb >> shift) & 0xff) - level) > tolerance)
-            return false;
-    return true;
-}
-
-// The samples that the picture shows in the wrong colour, one line each.
-std::vector<std::string> wrongSamples(const Picture &picture)
-{
-    std::vector<std::string> wrong;
-    for (const EdgeSample &sample : samples) {
-        const WindowPoint at = placeOf(sample, picture.width, picture.height);
-        const int x = (int)floor(at.x);
-        const int y = (int)floor(at.y);
-        uint32_t rgb = 0;
-        const bool shown = pixelAt(picture, x, y, &rgb);
-        if (shown && hasLevel(rgb, sample.onFloor ? floorGrey : 0))
-            continue;
-        char line[160];
-        snprintf(line, sizeof line, "%s: pixel (%d, %d) is %06x, not %s", sample.name, x, y,
-                 (unsigned)rgb, sample.onFloor ? "floor grey" : "black");
-        wrong.push_back(shown ? line : sample.name + std::string(": off the screen"));
-    }
-    return wrong;
-}
 
 TEST_P(ResizeTest, FloorEdgesLieWhereTheLatestSizePutsThem)
 {

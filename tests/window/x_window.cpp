@@ -43,17 +43,24 @@ void keepXErrorsQuiet(void)
     XSetErrorHandler(ignoreXError);
 }
 
-Window findTopLevel(Display *display, const std::string &title)
+std::vector<Window> findTopLevels(Display *display, const std::string &title)
 {
+    std::vector<Window> found;
     for (Window window : topLevels(display)) {
         char *name = nullptr;
         const bool match = XFetchName(display, window, &name) && name && title == name;
         if (name)
             XFree(name);
         if (match)
-            return window;
+            found.push_back(window);
     }
-    return None;
+    return found;
+}
+
+Window findTopLevel(Display *display, const std::string &title)
+{
+    const std::vector<Window> found = findTopLevels(display, title);
+    return found.empty() ? None : found.front();
 }
 
 Window findShownPopup(Display *display, Window except)

@@ -35,6 +35,9 @@ struct Geometry {
 // ending the test process, as Xlib's default handler does.
 void keepXErrorsQuiet(void);
 
+// The top-level windows whose WM_NAME is title, bottom first.
+std::vector<Window> findTopLevels(Display *display, const std::string &title);
+
 // The top-level window whose WM_NAME is title, or None.
 Window findTopLevel(Display *display, const std::string &title);
 

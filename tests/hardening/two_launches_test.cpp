@@ -1,0 +1,97 @@
+// Two launches of the real program at the same moment on one X server. On Linux nothing makes
+// a launch hand off to a running instance, so both must show their windows and animate, and
+// each must end with status 0 on the up key in its own window.
+#include <sys/wait.h>
+
+#include <string>
+
+// GoogleTest before Xlib, whose macros None and Bool would break names of GoogleTest's own.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "../window/child_process.h"
+#include "../window/wait_until.h"
+#include "../window/x_server.h"
+#include "../window/x_window.h"
+
+namespace {
+
+// The virtual screen, pixels: room for both windows side by side.
+const int screenWidth = 1280;
+const int screenHeight = 1024;
+
+// Where the second window is moved, so that neither covers the other's picture.
+const int asideX = 640;
+
+// Deadlines, seconds, for a loaded two-core machine.
+const double showTimeout = 60.0;
+const double changeTimeout = 20.0;
+const double endTimeout = 20.0;
+
+// The title by which the program's windows are found.
+const char *const windowTitle = "Quillmere";
+
+// Whether the window shows a picture other than the one it shows now within changeTimeout.
+bool showsNewPicture(Display *display, Window window)
+{
+    Picture first;
+    Picture next;
+    return readPicture(display, window, &first) && waitUntil(changeTimeout, [&] {
+               return readPicture(display, window, &next) && next.rgb != first.rgb;
+           });
+}
+
+TEST(TwoLaunches, BothRunAndBothEndWithStatusZero)
+{
+    XServer server;
+    std::string error;
+    ASSERT_TRUE(startXServer(screenWidth, screenHeight, &server, &error)) << error;
+    Display *display = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(display, nullptr) << "cannot connect to Xvfb on " << server.display;
+    keepXErrorsQuiet();
+
+    ChildProcess programs[2];
+    for (ChildProcess &program : programs)
+        ASSERT_TRUE(startChild({ QUILLMERE_PROGRAM, "-display", server.display }, -1, &program,
+                               &error))
+            << error;
+
+    std::vector<Window> windows;
+    const bool shown = waitUntil(showTimeout, [&] {
+        windows = findTopLevels(display, windowTitle);
+        return hasEnded(&programs[0]) || hasEnded(&programs[1]) ||
+               (windows.size() == 2 && isViewable(display, windows[0]) &&
+                isViewable(display, windows[1]));
+    });
+    for (const ChildProcess &program : programs)
+        EXPECT_FALSE(program.reaped) << "a program " << describeEnd(program) << ":\n"
+                                     << childOutput(program);
+    ASSERT_TRUE(shown) << windows.size() << " windows shown within " << showTimeout << " s";
+
+    XMoveWindow(display, windows[1], asideX, 0);
+    XSync(display, False);
+    for (Window window : windows)
+        EXPECT_TRUE(showsNewPicture(display, window)) << "a window's picture does not change";
+
+    // With no window manager nothing gives a window the keyboard focus; the test does. Each
+    // up key ends the program whose window has the focus, and only that one.
+    for (Window window : windows) {
+        const size_t before = findTopLevels(display, windowTitle).size();
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+        ASSERT_TRUE(tapKey(display, XK_Up)) << "the keyboard has no up key";
+        EXPECT_TRUE(waitUntil(endTimeout, [&] {
+            return findTopLevels(display, windowTitle).size() == before - 1;
+        })) << "the window is still there " << endTimeout << " s after the up key";
+    }
+    for (ChildProcess &program : programs) {
+        EXPECT_TRUE(waitForEnd(&program, endTimeout)) << "a program still runs";
+        EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0)
+            << "a program " << describeEnd(program) << ":\n" << childOutput(program);
+        stopChild(&program);
+    }
+    XCloseDisplay(display);
+    stopXServer(&server);
+}
+
+}  // namespace
