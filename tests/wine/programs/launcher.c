@@ -4,6 +4,9 @@
  * of its own in front of it (the cover), made the foreground window; once the program has ended
  * it prints "foreground target" when the target has become the foreground window within
  * foregroundWait, otherwise "foreground cover" or "foreground other".
+ * QUILLMERE_LAUNCHES, when set to a count, starts the program that many times in a row behind
+ * the same windows, the cover made the foreground window again before each, with the lines above
+ * for each launch.
  * Exits with 0 when it got that far, with 2 (and a reason on stderr) when it did not. */
 #include <stdio.h>
 #include <windows.h>
@@ -106,13 +109,11 @@ int wmain(int argc, wchar_t **argv)
     HWND target = NULL;
     HWND cover = NULL;
     DWORD status = 0;
-    if (argc != 1 && argc != 3) {
-        fprintf(stderr, "usage: launcher [CLASS TITLE]\n");
+    const wchar_t *launchCount = _wgetenv(L"QUILLMERE_LAUNCHES");
+    int launches = launchCount != NULL ? _wtoi(launchCount) : 1;
+    if ((argc != 1 && argc != 3) || launches < 1) {
+        fprintf(stderr, "usage: launcher [CLASS TITLE], QUILLMERE_LAUNCHES at least 1\n");
         return launchFailed;
-    }
-    DWORD length = GetEnvironmentVariableW(L"QUILLMERE_COMMAND_LINE", programCommandLine, commandLineUnits);
-    if (length == 0 || length >= commandLineUnits) {
-        return fail("QUILLMERE_COMMAND_LINE is not set");
     }
     if (argc == 3) {
         target = showWindow(argv[1], argv[2], 40, 40);
@@ -120,18 +121,27 @@ int wmain(int argc, wchar_t **argv)
         if (target == NULL || cover == NULL) {
             return fail("cannot create the windows");
         }
-        SetForegroundWindow(cover);
-        if (!waitForForeground(cover, startWait)) {
-            return fail("the cover does not become the foreground window");
+    }
+    for (int launch = 0; launch < launches; ++launch) {
+        /* Read afresh for each launch, since CreateProcessW may have written to it. */
+        DWORD length = GetEnvironmentVariableW(L"QUILLMERE_COMMAND_LINE", programCommandLine, commandLineUnits);
+        if (length == 0 || length >= commandLineUnits) {
+            return fail("QUILLMERE_COMMAND_LINE is not set");
         }
-    }
-    if (!runProgram(programCommandLine, &status)) {
-        return fail("cannot start the program or it does not end");
-    }
-    printf("status %lu\n", status);
-    if (argc == 3) {
-        HWND foreground = waitForForeground(target, foregroundWait) ? target : GetForegroundWindow();
-        printf("foreground %s\n", foreground == target ? "target" : foreground == cover ? "cover" : "other");
+        if (argc == 3) {
+            SetForegroundWindow(cover);
+            if (!waitForForeground(cover, startWait)) {
+                return fail("the cover does not become the foreground window");
+            }
+        }
+        if (!runProgram(programCommandLine, &status)) {
+            return fail("cannot start the program or it does not end");
+        }
+        printf("status %lu\n", status);
+        if (argc == 3) {
+            HWND foreground = waitForForeground(target, foregroundWait) ? target : GetForegroundWindow();
+            printf("foreground %s\n", foreground == target ? "target" : foreground == cover ? "cover" : "other");
+        }
     }
     return fflush(stdout) == 0 ? 0 : launchFailed;
 }
