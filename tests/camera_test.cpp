@@ -15,6 +15,13 @@
 
 namespace {
 
+// Shows a row of a case table by its name in GoogleTest's messages.
+template <typename Case>
+auto operator<<(std::ostream &out, const Case &row) -> decltype(out << row.name)
+{
+    return out << row.name;
+}
+
 // The matrix of the current matrix mode, read back from GL.
 std::vector<float> currentMatrix(GLenum which)
 {
@@ -39,6 +46,7 @@ protected:
 
 // perspective(45, aspect, 1, 100) as reshape calls it: only element 0 depends on the aspect.
 struct AspectCase {
+    const char *name;
     float aspect;
     uint32_t element0;
 };
@@ -65,9 +73,10 @@ TEST_P(PerspectiveAspect, SendsAndLeavesTheExactProjection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PerspectiveAspect,
-                         ::testing::Values(AspectCase{ 1.0f, 0x401A8279 },   // square: 2.4142134
-                                           AspectCase{ 0.75f, 0x404E034C },  // 240 x 320: 3.2189512
-                                           AspectCase{ 320.0f / 240.0f, 0x3FE7C3B5 }));  // 1.8106600
+                         ::testing::Values(AspectCase{ "square", 1.0f, 0x401A8279 },  // 2.4142134
+                                           AspectCase{ "tall240x320", 0.75f, 0x404E034C },  // 3.2189512
+                                           AspectCase{ "wide320x240", 320.0f / 240.0f, 0x3FE7C3B5 }),  // 1.8106600
+                         CaseName());
 
 TEST_F(Camera, PerspectiveWithZeroNearKeepsSignedZero)
 {

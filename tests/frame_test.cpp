@@ -12,6 +12,13 @@
 
 namespace {
 
+// Shows a row of a case table by its name in GoogleTest's messages.
+template <typename Case>
+auto operator<<(std::ostream &out, const Case &row) -> decltype(out << row.name)
+{
+    return out << row.name;
+}
+
 // Idle calls that bring the cube to the top of its bounce (2.019999) and to the bottom (0.98).
 const int callsToTop = 51;
 const int callsToBottom = 103;
