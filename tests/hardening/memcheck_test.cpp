@@ -11,25 +11,18 @@
 #include <filesystem>
 #include <string>
 
-// GoogleTest before Xlib, whose macros None and Bool would break names of GoogleTest's own.
-#include <gtest/gtest.h>
-#include <X11/Xlib.h>
+#include "x_session.h"
+
 #include <X11/keysym.h>
 
 #include "../window/child_process.h"
 #include "../window/wait_until.h"
-#include "../window/x_server.h"
-#include "../window/x_window.h"
 
 namespace {
 
 // Frames the program must have drawn before the up key; a lower bound while it runs (pictures
 // seen to change), exact at its end (the swap counter's figure).
 const long leastFrames = 300;
-
-// The virtual screen, pixels.
-const int screenWidth = 1024;
-const int screenHeight = 768;
 
 // Deadlines, seconds, for a loaded two-core machine: memcheck takes tens of seconds to start
 // the program and draws a frame in tens of milliseconds.
@@ -81,17 +74,13 @@ std::string summaryLine(const std::string &output, const std::string &prefix)
     return output.substr(start, output.find('\n', start) - start);
 }
 
-TEST(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
-{
-    XServer server;
-    std::string error;
-    ASSERT_TRUE(startXServer(screenWidth, screenHeight, &server, &error)) << error;
-    Display *display = XOpenDisplay(server.display.c_str());
-    ASSERT_NE(display, nullptr) << "cannot connect to Xvfb on " << server.display;
-    keepXErrorsQuiet();
+class Memcheck : public XSession {};
 
+TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
+{
     TemporaryFile swapLog;
     ChildProcess program;
+    std::string error;
     ASSERT_TRUE(startChild({ "env", "LD_PRELOAD=" QUILLMERE_SWAP_COUNTER,
                              "QUILLMERE_SWAP_LOG=" + swapLog.path, QUILLMERE_VALGRIND,
                              "--error-exitcode=" + std::to_string(memcheckFailed),
@@ -135,8 +124,6 @@ TEST(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
     const bool ended = waitForEnd(&program, endTimeout);
     const std::string output = childOutput(program);
     stopChild(&program);
-    XCloseDisplay(display);
-    stopXServer(&server);
 
     ASSERT_TRUE(ended) << "still running " << endTimeout << " s after the up key";
     EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0)

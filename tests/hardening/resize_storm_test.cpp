@@ -12,7 +12,6 @@
 #include <X11/keysym.h>
 
 #include "../window/floor_samples.h"
-#include "../window/wait_until.h"
 
 namespace {
 
@@ -74,13 +73,7 @@ TEST_F(ResizeStorm, LeavesTheProgramRunningAndThePictureRightForTheLastSize)
     ASSERT_EQ(place.height, lastHeight);
 
     std::vector<std::string> wrong;
-    const bool right = waitUntil(redrawTimeout, [&] {
-        Picture picture;
-        if (!readPicture(display, window, &picture))
-            return false;
-        wrong = wrongSamples(picture);
-        return wrong.empty();
-    });
+    const bool right = becomesRight(display, window, redrawTimeout, &wrong);
     ASSERT_TRUE(keepsRunningAndAnimating());
     EXPECT_TRUE(right) << "after " << redrawTimeout << " s the picture at " << lastWidth << " x "
                        << lastHeight << " is still wrong";

@@ -4,22 +4,16 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
-// GoogleTest before Xlib, whose macros None and Bool would break names of GoogleTest's own.
-#include <gtest/gtest.h>
-#include <X11/Xlib.h>
+#include "x_session.h"
+
 #include <X11/keysym.h>
 
 #include "../window/child_process.h"
 #include "../window/wait_until.h"
-#include "../window/x_server.h"
-#include "../window/x_window.h"
 
 namespace {
-
-// The virtual screen, pixels: room for both windows side by side.
-const int screenWidth = 1280;
-const int screenHeight = 1024;
 
 // Where the second window is moved, so that neither covers the other's picture.
 const int asideX = 640;
@@ -42,16 +36,12 @@ bool showsNewPicture(Display *display, Window window)
            });
 }
 
-TEST(TwoLaunches, BothRunAndBothEndWithStatusZero)
-{
-    XServer server;
-    std::string error;
-    ASSERT_TRUE(startXServer(screenWidth, screenHeight, &server, &error)) << error;
-    Display *display = XOpenDisplay(server.display.c_str());
-    ASSERT_NE(display, nullptr) << "cannot connect to Xvfb on " << server.display;
-    keepXErrorsQuiet();
+class TwoLaunches : public XSession {};
 
+TEST_F(TwoLaunches, BothRunAndBothEndWithStatusZero)
+{
     ChildProcess programs[2];
+    std::string error;
     for (ChildProcess &program : programs)
         ASSERT_TRUE(startChild({ QUILLMERE_PROGRAM, "-display", server.display }, -1, &program,
                                &error))
@@ -90,8 +80,6 @@ TEST(TwoLaunches, BothRunAndBothEndWithStatusZero)
             << "a program " << describeEnd(program) << ":\n" << childOutput(program);
         stopChild(&program);
     }
-    XCloseDisplay(display);
-    stopXServer(&server);
 }
 
 }  // namespace

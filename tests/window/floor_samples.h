@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "view_oracle.h"
+#include "wait_until.h"
 #include "x_window.h"
 
 // Distance of every sample from the floor's outline as drawn and from the window's edges,
@@ -97,6 +98,20 @@ inline std::vector<std::string> wrongSamples(const Picture &picture)
         wrong.push_back(shown ? line : sample.name + std::string(": off the screen"));
     }
     return wrong;
+}
+
+// Whether the window's picture shows every sample right within `seconds`; *wrong receives the
+// samples that the last picture read showed wrong.
+inline bool becomesRight(Display *display, Window window, double seconds,
+                         std::vector<std::string> *wrong)
+{
+    return waitUntil(seconds, [&] {
+        Picture picture;
+        if (!readPicture(display, window, &picture))
+            return false;
+        *wrong = wrongSamples(picture);
+        return wrong->empty();
+    });
 }
 
 #endif

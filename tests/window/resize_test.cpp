@@ -11,7 +11,6 @@
 #include "floor_samples.h"
 #include "running_program.h"
 #include "view_oracle.h"
-#include "wait_until.h"
 #include "x_window.h"
 
 namespace {
@@ -61,13 +60,7 @@ TEST_P(ResizeTest, FloorEdgesLieWhereTheLatestSizePutsThem)
     }
 
     std::vector<std::string> wrong;
-    const bool right = waitUntil(redrawTimeout, [&] {
-        Picture picture;
-        if (!readPicture(display, window, &picture))
-            return false;
-        wrong = wrongSamples(picture);
-        return wrong.empty();
-    });
+    const bool right = becomesRight(display, window, redrawTimeout, &wrong);
     EXPECT_TRUE(right) << "after " << redrawTimeout << " s the picture at " << place.width
                        << " x " << place.height << " is still wrong";
     for (const std::string &line : wrong)
