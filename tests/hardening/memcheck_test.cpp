@@ -1,8 +1,8 @@
 // The windowed program under Valgrind's memcheck on a virtual X server of its own: a few hundred
 // frames, then the up key. Memcheck must find no invalid read or write, no use of an
-// uninitialised value and no block definitely lost, but for the GL driver's own blocks
-// (tests/valgrind/memcheck.supp). The frames are counted from outside the program, by the
-// benchmarks' glXSwapBuffers counter preloaded into it.
+// uninitialised value and no block definitely lost, but for what tests/valgrind/memcheck.supp
+// lists of the GL driver's and the dynamic loader's own. The frames are counted from outside
+// the program, by the benchmarks' glXSwapBuffers counter preloaded into it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
