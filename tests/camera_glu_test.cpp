@@ -8,8 +8,8 @@
 
 #include "camera/camera.h"
 #include "float_bits.h"
+#include "gl_context.h"
 #include "gles.h"
-#include "offscreen/offscreen.h"
 
 namespace {
 
@@ -19,16 +19,9 @@ const int64_t mostUlps = 4;
 // Below this size an element counts as zero, where units in the last place mean nothing.
 const float zeroBelow = 1e-6f;
 
-class AgainstGlu : public ::testing::Test {
+// A desktop GL context, in which GLU works; the matrices need no pixels.
+class AgainstGlu : public OffscreenContext<OffscreenApi::desktop, 16, 16> {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(offscreenOpen(OffscreenApi::desktop, 16, 16, &error)) << error;
-    }
-
-    void TearDown() override { offscreenClose(); }
-
     // The matrix that build leaves in mode after the identity, read back as floats.
     static std::vector<float> built(GLenum mode, GLenum which, void (*build)())
     {

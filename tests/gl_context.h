@@ -1,4 +1,4 @@
-// A test fixture that opens an offscreen OpenGL ES 1.1 context for each test.
+// Test fixtures that open an offscreen GL context for each test.
 #ifndef QUILLMERE_GL_CONTEXT_H
 #define QUILLMERE_GL_CONTEXT_H
 
@@ -6,16 +6,20 @@
 
 #include "offscreen/offscreen.h"
 
-// Opens a 240 x 320 OpenGL ES 1.1 context before each test and closes it after.
-class GlesContext : public ::testing::Test {
+// Opens a width x height context of the given GL before each test and closes it after.
+template <OffscreenApi api, int width, int height>
+class OffscreenContext : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(offscreenOpen(OffscreenApi::gles1, 240, 320, &error)) << error;
+        ASSERT_TRUE(offscreenOpen(api, width, height, &error)) << error;
     }
 
     void TearDown() override { offscreenClose(); }
 };
+
+// OpenGL ES 1.1 at the device's screen size, 240 x 320.
+typedef OffscreenContext<OffscreenApi::gles1, 240, 320> GlesContext;
 
 #endif
