@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "x_session.h"
+#include "../window/x_session.h"
 
 #include <X11/keysym.h>
 
@@ -33,8 +33,6 @@ const double endTimeout = 300.0;
 // memcheck's exit status when it found an error.
 const int memcheckFailed = 99;
 
-// The title by which the program's window is found.
-const char *const windowTitle = "Quillmere";
 
 // A temporary file's path, made empty now and removed when the test ends.
 struct TemporaryFile {

@@ -56,8 +56,6 @@ class ResizeStorm : public RunningProgram {};
 
 TEST_F(ResizeStorm, LeavesTheProgramRunningAndThePictureRightForTheLastSize)
 {
-    const unsigned screenWidth = (unsigned)DisplayWidth(display, DefaultScreen(display));
-    const unsigned screenHeight = (unsigned)DisplayHeight(display, DefaultScreen(display));
     // Each resize is a round trip apart: the server has made it before the next is sent, and
     // the program meets the sizes as fast as it takes its events.
     for (const Size &size : storm(screenWidth, screenHeight)) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "x_session.h"
+#include "../window/x_session.h"
 
 #include <X11/keysym.h>
 
@@ -23,8 +23,6 @@ const double showTimeout = 60.0;
 const double changeTimeout = 20.0;
 const double endTimeout = 20.0;
 
-// The title by which the program's windows are found.
-const char *const windowTitle = "Quillmere";
 
 // Whether the window shows a picture other than the one it shows now within changeTimeout.
 bool showsNewPicture(Display *display, Window window)

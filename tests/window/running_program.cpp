@@ -8,13 +8,6 @@
 
 #include "wait_until.h"
 
-// The virtual screen, pixels: larger than any window the tests ask for.
-static const int screenWidth = 1280;
-static const int screenHeight = 1024;
-
-// The title by which the program's window is found.
-static const char *const windowTitle = "Quillmere";
-
 // Deadlines, seconds: for the window to show up, for the picture to change, for the program
 // to end, and for a menu to show or hide.
 static const double showTimeout = 30.0;
@@ -30,15 +23,14 @@ static const int changesToSee = 4;
 
 void RunningProgram::SetUp()
 {
-    std::string error;
-    ASSERT_TRUE(startXServer(screenWidth, screenHeight, &server, &error)) << error;
-    display = XOpenDisplay(server.display.c_str());
-    ASSERT_NE(display, nullptr) << "cannot connect to Xvfb on " << server.display;
-    keepXErrorsQuiet();
+    XSession::SetUp();
+    if (HasFatalFailure())
+        return;
     int eventBase, errorBase, major, minor;
     ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
         << "Xvfb offers no XTest extension";
 
+    std::string error;
     ASSERT_TRUE(startChild({ QUILLMERE_PROGRAM, "-display", server.display }, -1, &program,
                            &error))
         << error;
@@ -62,9 +54,7 @@ void RunningProgram::SetUp()
 void RunningProgram::TearDown()
 {
     stopChild(&program);
-    if (display)
-        XCloseDisplay(display);
-    stopXServer(&server);
+    XSession::TearDown();
 }
 
 ::testing::AssertionResult RunningProgram::stillRuns()

@@ -1,19 +1,17 @@
-// A test fixture that runs the real program under its own virtual X server: it starts Xvfb,
-// starts the program on it, and waits until the program's window is shown and animating.
+// A test fixture that runs the real program under its own virtual X server: on top of the
+// X session it starts the program, and waits until the program's window is shown and animating.
 #ifndef QUILLMERE_RUNNING_PROGRAM_H
 #define QUILLMERE_RUNNING_PROGRAM_H
 
 #include <string>
 
-// GoogleTest before Xlib, whose macros None and Bool would break names of GoogleTest's own.
-#include <gtest/gtest.h>
-#include <X11/Xlib.h>
+// The session first: it includes GoogleTest before Xlib, whose macros None and Bool would
+// break names of GoogleTest's own.
+#include "x_session.h"
 
 #include "child_process.h"
-#include "x_server.h"
-#include "x_window.h"
 
-class RunningProgram : public ::testing::Test {
+class RunningProgram : public XSession {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -43,9 +41,7 @@ protected:
     // The program's own output so far, for failure messages.
     std::string programOutput() const;
 
-    XServer server;
     ChildProcess program;
-    Display *display = nullptr;
     Window window = None;
 };
 

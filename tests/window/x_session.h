@@ -1,5 +1,5 @@
-// A fixture for the hardening tests that start the real program themselves: a private virtual
-// X server (the window tests' Xvfb) and a connection to it, for each test.
+// A fixture for the tests of the real program: a private virtual X server and a connection to
+// it, for each test.
 #ifndef QUILLMERE_X_SESSION_H
 #define QUILLMERE_X_SESSION_H
 
@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
-#include "../window/x_server.h"
-#include "../window/x_window.h"
+#include "x_server.h"
+#include "x_window.h"
 
 class XSession : public ::testing::Test {
 protected:
     // The virtual screen, pixels: room for two of the program's windows side by side.
     static const int screenWidth = 1280;
     static const int screenHeight = 1024;
+
+    // The title by which the program's windows are found.
+    static constexpr const char *windowTitle = "Quillmere";
 
     void SetUp() override
     {
