@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Gets freeglut's source, Debian's source package, and unpacks it: get-freeglut.sh DIR leaves
+# the source tree in DIR/freeglut (its CMakeLists.txt at the top) and prints that path.
+#
+# apt runs with a configuration of its own under DIR: its source entries are the machine's
+# own package entries turned into source entries, and its lists and caches are private, so the
+# system's apt configuration, lists and caches are never read for writing or changed.
+# dpkg-source checks the pieces against the checksums of the package's description, which
+# apt has checked against the signed source index.
+set -euo pipefail
+dir=${1:?usage: get-freeglut.sh DIR}
+package=freeglut
+version=3.4.0-1
+
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+tree=$dir/$package
+if [[ -f $tree/CMakeLists.txt ]]; then
+  echo "$tree"
+  exit 0
+fi
+
+apt_dir=$dir/apt
+rm -rf "$apt_dir" "$dir/download" "$tree"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" \
+  "$dir/download"
+
+# The machine's enabled package entries, as source entries: one-line files and deb822 files.
+touch "$apt_dir/sources.list"
+for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [[ -f $list ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list" >>"$apt_dir/sources.list"
+done
+for sources in /etc/apt/sources.list.d/*.sources; do
+  [[ -f $sources ]] && sed 's/^Types:.*/Types: deb-src/' "$sources" \
+    >"$apt_dir/sources.list.d/$(basename "$sources")"
+done
+
+apt_options=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "Debug::NoLocking=true"
+)
+# A source index that a repository lacks is its own warning, not a failure of the others.
+apt-get "${apt_options[@]}" -q update >"$apt_dir/update.log" 2>&1 || {
+  cat "$apt_dir/update.log" >&2
+  echo "get-freeglut: apt could not read the source indexes" >&2
+  exit 1
+}
+(cd "$dir/download" && apt-get "${apt_options[@]}" -q --download-only source "$package=$version") \
+  >"$apt_dir/source.log" 2>&1 || {
+  cat "$apt_dir/source.log" >&2
+  echo "get-freeglut: apt could not download the source package $package $version" >&2
+  exit 1
+}
+dpkg-source --require-strong-checksums --no-copy -x "$dir/download/${package}_${version}.dsc" \
+  "$tree.partial" >"$apt_dir/unpack.log" 2>&1 || {
+  cat "$apt_dir/unpack.log" >&2
+  echo "get-freeglut: dpkg-source could not verify and unpack $package $version" >&2
+  exit 1
+}
+mv "$tree.partial" "$tree"
+echo "$tree"
