@@ -98,7 +98,9 @@ TEST_F(Frame, MakesFourteenDrawsAndOneSwap)
     const int swapsBefore = offscreenSwaps;
     drawAt(240, 320, 0);
 
+    // Retyped on purpose from the written rule; the scene header's count must agree with both.
     EXPECT_EQ(drawArraysCalls, 14);
+    EXPECT_EQ(drawArraysCalls, drawsPerFrame);
     EXPECT_EQ(offscreenSwaps, swapsBefore + 1);
 }
 
