@@ -378,3 +378,23 @@ int mirrorPixelsOutsideFloor(const FrameView &view, float cubeHeight, float xrot
         }
     return count;
 }
+
+int litPixelsWhereOnlyTheMirrorReaches(const std::vector<unsigned char> &rgba, const FrameView &view,
+                                       float cubeHeight, float xrot, float yrot)
+{
+    const Polygon floor = floorOutline(view);
+    const Polygon cube = cubeOutline(view, cubeHeight, xrot, yrot, false);
+    const Polygon mirror = cubeOutline(view, cubeHeight, xrot, yrot, true);
+    int lit = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const Point p = { x + 0.5, y + 0.5 };
+            if (depthInside(mirror, p) < edgeMargin || depthInside(floor, p) > -edgeMargin ||
+                depthInside(cube, p) > -edgeMargin)
+                continue;
+            const unsigned char *pixel = &rgba[((size_t)y * (size_t)view.width + (size_t)x) * 4];
+            if (pixel[0] | pixel[1] | pixel[2])
+                ++lit;
+        }
+    return lit;
+}
