@@ -107,7 +107,7 @@ instructionShares() {
   echo "## Windowed, under Xvfb: the demo against a program that only clears and swaps"
   echo
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin/window_bench" "$windowSeconds" "$windowRuns" "$bin/libswap_count.so" "$build/quillmere" \
+    "$bin/window_bench" "$windowSeconds" "$windowRuns" "$build/libswap_count.so" "$build/quillmere" \
     "$bin/clear_swap" "${sizes[@]}"
 } | tee "$build/figures.md"
 echo >&2
