@@ -91,15 +91,15 @@ void glutInit(int *pargc, char **argv)
 }
 
 // Notes the display string.
-void glutInitDisplayString(const char *displayMode)
+void glutInitDisplayString(const char *request)
 {
-    record("glutInitDisplayString(" + quoted(displayMode) + ")");
+    record("glutInitDisplayString(" + quoted(request) + ")");
 }
 
 // Notes the display mode bits.
-void glutInitDisplayMode(unsigned int displayMode)
+void glutInitDisplayMode(unsigned int mode)
 {
-    record("glutInitDisplayMode(" + std::to_string(displayMode) + ")");
+    record("glutInitDisplayMode(" + std::to_string(mode) + ")");
 }
 
 // Notes the title and opens the window's GL context, current from here on.
