@@ -3,6 +3,13 @@
 #ifndef QUILLMERE_APP_H
 #define QUILLMERE_APP_H
 
+#include "gles.h"
+
+// The frame buffer that the scene needs, requested both ways: as a display string, and as mode
+// bits (RGB, double-buffered, with depth and stencil).
+static const char displayString[] = "stencil>=1 rgb depth double";
+static const unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL;
+
 // Value of the menu's "Quit" entry.
 static const int quitEntry = 1;
 

@@ -8,8 +8,8 @@
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
-    glutInitDisplayString("stencil>=1 rgb depth double");
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutInitDisplayString(displayString);
+    glutInitDisplayMode(displayMode);
     glutCreateWindow("Quillmere");
     init();
 

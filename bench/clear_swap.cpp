@@ -3,6 +3,7 @@
 // memory in the same X server.
 #include <stdlib.h>
 
+#include "app/app.h"
 #include "gles.h"
 
 // Clears colour, depth and stencil and presents the frame.
@@ -28,8 +29,8 @@ static void quitOnUp(int key, int, int)
 int main(int argc, char **argv)
 {
     glutInit(&argc, argv);
-    glutInitDisplayString("stencil>=1 rgb depth double");
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutInitDisplayString(displayString);
+    glutInitDisplayMode(displayMode);
     glutCreateWindow("Clear and swap");
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glutDisplayFunc(clearAndSwap);

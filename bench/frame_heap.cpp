@@ -12,12 +12,10 @@
 #include "bench/heap_count.h"
 #include "gles.h"
 #include "offscreen/offscreen.h"
+#include "scene/scene.h"
 
 // Frames drawn at each size before counting: the driver's start-up work happens in these.
 static const int warmUpFrames = 10;
-
-// Draws in one of the program's frames, each a strip of four vertices from a client-side array.
-static const int drawsPerFrame = 14;
 
 // A strip of four vertices across the middle of the view.
 static const float stripVertices[12] = {
@@ -54,8 +52,9 @@ static std::string libraryShares(const HeapCounts &counts, int frames)
     return shares.empty() ? "none" : shares;
 }
 
-// As many draws as the program's frame makes, and nothing else: clear, the strips in the GL
-// state that init leaves, finish. What the driver allocates for the draws alone.
+// As many draws as the program's frame makes, each a strip of four vertices from a client-side
+// array, and nothing else: clear, the strips in the GL state that init leaves, finish. What the
+// driver allocates for the draws alone.
 static void bareDrawsFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -28,9 +28,16 @@ sizes=(240x320 480x640 1024x768)
 "$top/scripts/install-deps.sh" test
 QUILLMERE_BUILD_DIR=$build "$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=ON >&2
 
-# Sums callgrind's self cost of the program's own functions and of each kind of code, per frame.
+# The program's own functions, one a line as the demangler names them: everything that its
+# object files (those of the OpenGL ES library that the benchmarks link) define as code.
+programFunctions() {
+  nm --defined-only -C "$build/libquillmere_core_gles.a" | sed -n 's/^[0-9a-f]* [Tt] //p' | sort -u
+}
+
+# Sums callgrind's self cost of the program's own functions (listed in the first file) and of
+# each kind of code (counted in the second), per frame.
 instructionShares() {
-  callgrind_annotate --auto=no --threshold=100 "$1" | awk -v frames="$2" '
+  callgrind_annotate --auto=no --threshold=100 "$2" | awk -v frames="$3" '
     function count(field) { gsub(",", "", field); return field + 0 }
     BEGIN {
       kinds = 5
@@ -40,14 +47,20 @@ instructionShares() {
       kindName[4] = "the executable (the program and this host)"
       kindName[5] = "other libraries"
     }
+    FNR == NR { listed[++functions] = $0; own[$0] = 0; next }
     /PROGRAM TOTALS/ { total = count($1) }
     / \[.*\]$/ && $2 ~ /^\(/ {
       object = $NF
-      if (object ~ /frame_instructions\]$/ &&
-          match($0, /:(display|idle|drawCube|lookAt|normalize|cross|makeIdentity)\(/)) {
-        name = substr($0, RSTART + 1, RLENGTH - 2)
-        own[name] += count($1)
-        program += count($1)
+      if (object ~ /frame_instructions\]$/) {
+        name = $0
+        sub(/^ *[0-9,]+ +\( *[0-9.]+%\) +/, "", name)
+        sub(/ \[[^]]*\]$/, "", name)
+        sub(/^[^:]*:/, "", name)
+        if (name in own) {
+          own[name] += count($1)
+          counted[name] = 1
+          program += count($1)
+        }
       }
       if (object == "[???]") kind = 1
       else if (object ~ /_dri\.so\]$/) kind = 2
@@ -57,22 +70,24 @@ instructionShares() {
       byKind[kind] += count($1)
     }
     END {
-      if (total == 0 || !("display" in own) || !("idle" in own)) {
-        print "callgrind counted nothing in display or idle" > "/dev/stderr"
+      if (functions == 0 || total == 0 || program == 0) {
+        print "callgrind counted nothing in the program'"'"'s functions" > "/dev/stderr"
         exit 1
       }
       printf "Frames counted: %d; all instructions per frame: %.0f.\n\n", frames, total / frames
       print "| the program'"'"'s function | instructions per frame (self) |"
       print "|---|---|"
-      split("display drawCube idle lookAt normalize cross makeIdentity", names, " ")
-      for (i = 1; i <= 7; ++i)
-        printf "| %s | %s |\n", names[i], names[i] in own ? sprintf("%.1f", own[names[i]] / frames) : "no entry of its own (inlined)"
+      for (i = 1; i <= functions; ++i) {
+        shown = listed[i]
+        sub(/\(.*/, "", shown)
+        printf "| %s | %s |\n", shown, listed[i] in counted ? sprintf("%.1f", own[listed[i]] / frames) : "none of its own (inlined, or not called in the frames)"
+      }
       printf "| **all of them** | **%.1f**, %.4f%% of the frame |\n\n", program / frames, 100 * program / total
       print "| where the frame'"'"'s instructions go | per frame | share |"
       print "|---|---|---|"
       for (kind = 1; kind <= kinds; ++kind)
         printf "| %s | %.0f | %.2f%% |\n", kindName[kind], byKind[kind] / frames, 100 * byKind[kind] / total
-    }'
+    }' "$1" -
 }
 
 {
@@ -97,8 +112,10 @@ instructionShares() {
   LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$out" --smc-check=all-non-file \
     --collect-atstart=no --toggle-collect='runFrames*' \
     "$bin/frame_instructions" "$callgrindSize" "$callgrindFrames" 2>/dev/null
-  instructionShares "$out" "$callgrindFrames"
-  rm -f "$out"
+  functionList=$(mktemp /tmp/quillmere-functions-XXXXXX)
+  programFunctions > "$functionList"
+  instructionShares "$functionList" "$out" "$callgrindFrames"
+  rm -f "$out" "$functionList"
   echo
   echo "## Heap calls per frame after start-up (all threads, $heapFrames frames per size)"
   echo
@@ -107,7 +124,7 @@ instructionShares() {
   echo "## Windowed, under Xvfb: the demo against a program that only clears and swaps"
   echo
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$bin/window_bench" "$windowSeconds" "$windowRuns" "$bin/libswap_count.so" "$build/quillmere" \
+    "$bin/window_bench" "$windowSeconds" "$windowRuns" "$build/libswap_count.so" "$build/quillmere" \
     "$bin/clear_swap" "${sizes[@]}"
 } | tee "$build/figures.md"
 echo >&2

@@ -14,9 +14,6 @@ static const float lowestTurn = 1.0f;
 static const float xrotStep = 2.0f;
 static const float yrotStep = 3.0f;
 
-// Alpha of the floor blended over the mirror image: the share of white that it adds.
-static const float floorAlpha = 0.4f;
-
 // The floor: a square of side 6 in the plane y = 0, one strip, counter-clockwise from above.
 static const float floorVertices[12] = {
     -3.0f, 0.0f,  3.0f,
@@ -118,7 +115,7 @@ void display(void)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glLoadIdentity();
-    lookAt(0.0f, 3.0f, 7.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    lookAt(eyePosition[0], eyePosition[1], eyePosition[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
 
     // Pass 1: the floor marks its pixels in the stencil buffer and nothing else. It leaves no
     // depth, since the mirror image lies beyond it and would fail the depth test everywhere.

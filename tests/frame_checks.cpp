@@ -25,8 +25,12 @@ static const int shadingTolerance = 6;
 // Fewest pixels a region must have at the poses checked, so that a check cannot pass empty.
 static const int leastRegionPixels = 20;
 
-// The floor's grey, 0.4 of full white, in 8-bit steps.
+// The floor's grey, 0.4 of full white, in 8-bit steps; the floor's alpha is retyped on purpose,
+// from the written rule rather than the scene's header.
 static const int floorGrey = 102;
+
+// Where the camera stands, world units, retyped on purpose from the written rule.
+static const float eyeOracle[3] = { 0.0f, 3.0f, 7.0f };
 
 namespace {
 
@@ -271,7 +275,7 @@ FrameView frameView(int width, int height)
     glMatrixMode(GL_PROJECTION);
     glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
     glMatrixMode(GL_MODELVIEW);
-    lookAt(0.0f, 3.0f, 7.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    lookAt(eyeOracle[0], eyeOracle[1], eyeOracle[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
     glLoadIdentity();
     return view;
@@ -373,4 +377,24 @@ int mirrorPixelsOutsideFloor(const FrameView &view, float cubeHeight, float xrot
                 ++count;
         }
     return count;
+}
+
+int litPixelsWhereOnlyTheMirrorReaches(const std::vector<unsigned char> &rgba, const FrameView &view,
+                                       float cubeHeight, float xrot, float yrot)
+{
+    const Polygon floor = floorOutline(view);
+    const Polygon cube = cubeOutline(view, cubeHeight, xrot, yrot, false);
+    const Polygon mirror = cubeOutline(view, cubeHeight, xrot, yrot, true);
+    int lit = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const Point p = { x + 0.5, y + 0.5 };
+            if (depthInside(mirror, p) < edgeMargin || depthInside(floor, p) > -edgeMargin ||
+                depthInside(cube, p) > -edgeMargin)
+                continue;
+            const unsigned char *pixel = &rgba[((size_t)y * (size_t)view.width + (size_t)x) * 4];
+            if (pixel[0] | pixel[1] | pixel[2])
+                ++lit;
+        }
+    return lit;
 }

@@ -26,4 +26,9 @@ std::vector<std::string> checkFrame(const std::vector<unsigned char> &rgba, cons
 // How many pixels the mirror image would cover outside the floor if the stencil did not cut it.
 int mirrorPixelsOutsideFloor(const FrameView &view, float cubeHeight, float xrot, float yrot);
 
+// How many pixels where only the mirror image could reach, outside the floor and the real cube,
+// are not black in the frame.
+int litPixelsWhereOnlyTheMirrorReaches(const std::vector<unsigned char> &rgba, const FrameView &view,
+                                       float cubeHeight, float xrot, float yrot);
+
 #endif

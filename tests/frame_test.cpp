@@ -35,8 +35,8 @@ protected:
         init();
     }
 
-    // Sizes the pbuffer and the view to width x height, steps the pose, and draws one frame.
-    FrameView drawAt(int width, int height, int idleCalls)
+    // Sizes the pbuffer and the view to width x height and steps the pose, ready for a frame.
+    FrameView prepareAt(int width, int height, int idleCalls)
     {
         std::string error;
         EXPECT_TRUE(offscreenResize(width, height, &error)) << error;
@@ -44,6 +44,13 @@ protected:
             idle();
         const FrameView view = frameView(width, height);
         resetGlSpy();
+        return view;
+    }
+
+    // Sizes the pbuffer and the view to width x height, steps the pose, and draws one frame.
+    FrameView drawAt(int width, int height, int idleCalls)
+    {
+        const FrameView view = prepareAt(width, height, idleCalls);
         display();
         return view;
     }
@@ -93,12 +100,55 @@ TEST_F(Frame, MirrorImageIsCutAtTheFloorsNearEdgeOnlyNearTheTop)
     EXPECT_EQ(mirrorPixelsOutsideFloor(bottom, cubeHeight, xrot, yrot), 0);
 }
 
+// What a buffer may hold when a frame starts: the previous frame's values, or anything at all.
+struct LeftoverCase {
+    const char *name;
+    GLbitfield buffer;
+    float colour;
+    float depth;
+    int stencil;
+};
+
+class FrameLeftover : public Frame, public ::testing::WithParamInterface<LeftoverCase> {};
+
+// Near the top of the bounce the mirror image reaches past the floor's near edge, where only a
+// stencil cleared to 0 keeps it out, and the cube comes closest to the eye.
+TEST_P(FrameLeftover, DoesNotShowThroughTheNextFrame)
+{
+    const LeftoverCase &c = GetParam();
+    const FrameView view = prepareAt(240, 320, callsToTop);
+    ASSERT_GT(mirrorPixelsOutsideFloor(view, cubeHeight, xrot, yrot), 20);
+    glClearColor(c.colour, c.colour, c.colour, c.colour);
+    glClearDepthf(c.depth);
+    glClearStencil(c.stencil);
+    glClear(c.buffer);
+    // init's clear values back, as the program leaves them for the whole run.
+    init();
+
+    display();
+
+    const std::vector<unsigned char> rgba = offscreenPixels(240, 320);
+    EXPECT_EQ(litPixelsWhereOnlyTheMirrorReaches(rgba, view, cubeHeight, xrot, yrot), 0);
+    for (const std::string &failure : checkFrame(rgba, view, cubeHeight, xrot, yrot))
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, FrameLeftover,
+    ::testing::Values(LeftoverCase{ "stencilOnes", GL_STENCIL_BUFFER_BIT, 0.0f, 1.0f, 1 },
+                      LeftoverCase{ "depthNearest", GL_DEPTH_BUFFER_BIT, 0.0f, 0.0f, 0 },
+                      LeftoverCase{ "colourWhite", GL_COLOR_BUFFER_BIT, 1.0f, 1.0f, 0 }),
+    CaseName());
+
 TEST_F(Frame, MakesFourteenDrawsAndOneSwap)
 {
     const int swapsBefore = offscreenSwaps;
     drawAt(240, 320, 0);
 
+    // Retyped on purpose from the written rule; the scene header's count must agree with both.
     EXPECT_EQ(drawArraysCalls, 14);
+    EXPECT_EQ(drawArraysCalls, drawsPerFrame);
     EXPECT_EQ(offscreenSwaps, swapsBefore + 1);
 }
 

@@ -1,6 +1,7 @@
 // A long run of the main loop's work, offscreen in OpenGL ES 1.1 at the device's size: display
 // then idle, frame after frame. No GL error may arise, resident memory must stay flat once the
-// driver has settled, and the pose at the end must be the one that the step rule gives.
+// driver has settled, and the pose at the end must be the one that the step rule gives. Beside
+// it, the bounce period that the scene's header states is checked against the steps themselves.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,8 +45,12 @@ const bool residentMemoryMeaningful = false;
 const bool residentMemoryMeaningful = true;
 #endif
 
-// Calls of idle after which the bounce repeats.
-const long bouncePeriod = 104;
+// Calls of idle after which the bounce repeats, by the written step rule.
+// Retyped on purpose: an oracle of its own, not the scene header's value.
+const long ruleBouncePeriod = 104;
+
+// More calls than any period of the bounce could take: the search for one gives up here.
+const long periodSearchLimit = 100000;
 
 // The process's resident memory in bytes, from /proc/self/statm.
 long residentBytes()
@@ -69,7 +74,8 @@ struct Pose {
     bool rising = true;
 };
 
-// The pose after `calls` steps from the initial one.
+// The pose after `calls` steps from the initial one. The steps and turning heights are retyped
+// on purpose from the written rule, not taken from the code under test.
 Pose expectedPose(long calls)
 {
     Pose pose;
@@ -83,6 +89,25 @@ Pose expectedPose(long calls)
             pose.rising = true;
     }
     return pose;
+}
+
+// The period that the scene's header states is the one its own steps give: from the initial
+// pose, the real idle first brings back the initial height and direction after that many calls.
+TEST(BouncePeriod, IsWhenTheRealStepsFirstReturnToTheInitialPose)
+{
+    xrot = 0.0f;
+    yrot = 0.0f;
+    cubeHeight = 1.0f;
+    rising = true;
+    const uint32_t initialHeight = bitsOf(cubeHeight);
+    long calls = 0;
+    do {
+        idle();
+        ++calls;
+    } while ((bitsOf(cubeHeight) != initialHeight || !rising) && calls < periodSearchLimit);
+
+    EXPECT_EQ(calls, ruleBouncePeriod);
+    EXPECT_EQ(calls, (long)bouncePeriod);
 }
 
 TEST(LongRun, HoldsMemoryAndPoseWithoutGlErrors)
@@ -132,7 +157,7 @@ TEST(LongRun, HoldsMemoryAndPoseWithoutGlErrors)
     // Below 2^24 every step is exact; the bounce is periodic.
     EXPECT_EQ(xrot, 2.0f * (float)frames);
     EXPECT_EQ(yrot, 3.0f * (float)frames);
-    const Pose inPeriod = expectedPose(frames % bouncePeriod);
+    const Pose inPeriod = expectedPose(frames % ruleBouncePeriod);
     EXPECT_EQ(bitsOf(cubeHeight), bitsOf(inPeriod.height));
     EXPECT_EQ(rising, inPeriod.rising);
 
