@@ -5,6 +5,9 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <iterator>
+
+#include "snapshot/pending_file.h"
 
 // The device's screen, pixels: the size drawn unless --size says otherwise.
 static const int defaultWidth = 240;
@@ -218,6 +221,10 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error)
         options->frames = { { 0, options->animate ? bouncePeriod - 1 : 0 } };
     if (!outputGiven)
         options->output = options->animate ? defaultAnimation : defaultStill;
+    if (options->output == standardOutputName && !options->animate && frameCount(options->frames) > 1) {
+        *error = "--output \"-\": several PNG frames cannot all go to standard output";
+        return false;
+    }
     return true;
 }
 
@@ -229,12 +236,42 @@ long long frameCount(const std::vector<FrameRange> &frames)
     return count;
 }
 
-std::string framePath(const std::string &output, int frame)
+// Where the name part of output starts, and where the frame number goes in: before the
+// extension, or at the end when there is none.
+static void frameNameParts(const std::string &output, size_t *nameStart, size_t *cut)
 {
     const size_t slash = output.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    *nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = output.rfind('.');
     // A dot in a folder's name, or the one that starts a hidden file's name, is no extension.
-    const size_t cut = dot != std::string::npos && dot > nameStart ? dot : output.size();
+    *cut = dot != std::string::npos && dot > *nameStart ? dot : output.size();
+}
+
+std::string framePath(const std::string &output, int frame)
+{
+    size_t nameStart, cut;
+    frameNameParts(output, &nameStart, &cut);
     return output.substr(0, cut) + "-" + std::to_string(frame) + output.substr(cut);
+}
+
+bool frameOfName(const std::string &output, const std::string &name, int *frame)
+{
+    size_t nameStart, cut;
+    frameNameParts(output, &nameStart, &cut);
+    const std::string stem = output.substr(nameStart, cut - nameStart) + "-";
+    const std::string extension = output.substr(cut);
+    if (name.size() <= stem.size() + extension.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    const std::string number = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    std::string why;
+    // std::to_string writes no leading zero, so "shot-01.png" is no frame's name.
+    return (number == "0" || number[0] != '0') && parseNumber(number, frame, &why);
+}
+
+bool holdsFrame(const std::vector<FrameRange> &frames, int frame)
+{
+    const auto after = std::upper_bound(frames.begin(), frames.end(), frame,
+                                        [](int value, const FrameRange &range) { return value < range.first; });
+    return after != frames.begin() && frame <= std::prev(after)->last;
 }
