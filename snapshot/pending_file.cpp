@@ -55,9 +55,9 @@ static bool followLinks(const std::string &path, std::string *target)
             errno = ENAMETOOLONG;
             return false;
         }
-        const std::string next(text, (size_t)length);
         // A relative link is read from the folder that holds it.
-        current = next[0] == '/' ? next : folderOf(current) + next;
+        current = text[0] == '/' ? std::string() : folderOf(current);
+        current.append(text, (size_t)length);
     }
     errno = ELOOP;
     return false;
