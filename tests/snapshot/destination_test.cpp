@@ -266,10 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "", "", 0, 0, "" },
         DestinationCase{ "name255BytesOverAnOlderFile", { { 'f', nameOfLength(255), older } },
                          { "-s", "8x8", "-o", nameOfLength(255) }, 0, "", { nameOfLength(255) }, "", "", 0, 0, "" },
-        DestinationCase{ "stopTermWhileAStillIsWritten", {}, { "-s", "2048x2048", "-o", "shot.png" }, 128 + SIGTERM,
+        DestinationCase{ "stopTermWhileAStillIsWritten", {}, { "-s", "4096x4096", "-o", "shot.png" }, 128 + SIGTERM,
                          "stopped", {}, "", "", 0, SIGTERM, "" },
         DestinationCase{ "stopIntWhileAStillReplacesAnOlder", { { 'f', "shot.png", older } },
-                         { "-s", "2048x2048", "-o", "shot.png" }, 128 + SIGINT, "stopped", {}, "", "", 0, SIGINT,
+                         { "-s", "4096x4096", "-o", "shot.png" }, 128 + SIGINT, "stopped", {}, "", "", 0, SIGINT,
                          "" }),
     CaseName());
 
