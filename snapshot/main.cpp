@@ -244,8 +244,9 @@ static int waitingStop(void)
 }
 
 // Puts every finished file in place, unless a stop signal has come or comes meanwhile: the
-// signals are blocked throughout, and one that waits at the end puts the older files back.
-// On success they stay blocked, so a signal after the files are in place changes nothing.
+// signals are blocked throughout, and one that waits at the end, or that another thread took,
+// puts the older files back. On success they stay blocked, so that a signal after the files
+// are in place changes nothing.
 static bool commitAll(std::string *error)
 {
     sigprocmask(SIG_BLOCK, &stopSet, nullptr);
@@ -255,7 +256,7 @@ static bool commitAll(std::string *error)
     }
     if (!pendingCommit(&pending, error))
         return false;
-    const int waiting = waitingStop();
+    const int waiting = stopSignal ? (int)stopSignal : waitingStop();
     if (waiting) {
         pendingRestore(&pending);
         *error = stopped(waiting);
@@ -322,8 +323,9 @@ int main(int argc, char **argv)
         return report("cannot open an OpenGL ES 1.1 context: " + error, failedStatus);
     const int status = drawAndWrite(options);
     offscreenClose();
-    // Ending by the signal itself tells the caller what stopped the tool.
-    if (stopSignal) {
+    // Ending by the signal itself tells the caller what stopped the tool; once the files are
+    // in place, a late signal no longer counts.
+    if (status != 0 && stopSignal) {
         signal(stopSignal, SIG_DFL);
         raise(stopSignal);
     }
