@@ -3,10 +3,13 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" test
-"$top/scripts/build.sh" -DQUILLMERE_WERROR=ON
-ctest --test-dir "${QUILLMERE_BUILD_DIR:-$top/build}" --output-on-failure --parallel "$(nproc)" -LE long
+# Every option is given, so that a cache left by the run command (tests and benchmarks off)
+# cannot leave the tests out; finding no tests at all is a failure.
+"$top/scripts/build.sh" -DQUILLMERE_WERROR=ON -DQUILLMERE_TESTS=ON -DQUILLMERE_BENCH=ON -DQUILLMERE_SANITIZE=OFF
+ctest --test-dir "${QUILLMERE_BUILD_DIR:-$top/build}" --output-on-failure --no-tests=error --parallel "$(nproc)" -LE long
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but the Wine ones:
 # mingw-w64 has no sanitizers. The label "long" marks the longer runs, left to be asked for.
 sanitize_build=${QUILLMERE_SANITIZE_BUILD_DIR:-$top/build-sanitize}
-QUILLMERE_BUILD_DIR=$sanitize_build "$top/scripts/build.sh" -DQUILLMERE_WERROR=ON -DQUILLMERE_SANITIZE=ON
-ctest --test-dir "$sanitize_build" --output-on-failure --parallel "$(nproc)" -LE 'long|wine'
+QUILLMERE_BUILD_DIR=$sanitize_build "$top/scripts/build.sh" -DQUILLMERE_WERROR=ON -DQUILLMERE_TESTS=ON \
+  -DQUILLMERE_BENCH=ON -DQUILLMERE_SANITIZE=ON
+ctest --test-dir "$sanitize_build" --output-on-failure --no-tests=error --parallel "$(nproc)" -LE 'long|wine'

@@ -1,10 +1,12 @@
 // quillmere-snapshot: draws chosen frames of the scene in an offscreen OpenGL ES 1.1 context,
 // with the program's own init, reshape, display and idle, and writes them as PNG pictures or
 // as one animated GIF.
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,21 @@ static const int badInputStatus = 2;
 // The signals after which the tool stops, removing what it has written so far.
 static const int stopSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
+// The stop signals as a set, for blocking them while the files are put in place.
+static sigset_t stopSet;
+
 // The signal that asked the tool to stop; 0 while none has.
 static volatile sig_atomic_t stopSignal = 0;
 
 // Idle calls made so far: display draws this frame next.
 static int stepsTaken = 0;
 
-// Every file started so far, under its temporary name until all are complete.
+// Every file started so far: a temporary until all are complete, or a destination written
+// directly.
 static std::vector<PendingFile> pending;
+
+// The still frames whose destinations were checked before drawing began, not yet started.
+static std::map<int, PendingFile> checkedStills;
 
 // Notes the signal; the drawing stops at its next step.
 static void onSignal(int number)
@@ -40,11 +49,42 @@ static void onSignal(int number)
     stopSignal = number;
 }
 
+// The text with backslashes and control characters escaped (\\, \n, \t, \r, \x1b), so that
+// a value such as a file name cannot break a message's one line.
+static std::string printable(const std::string &text)
+{
+    std::string shown;
+    for (const char c : text) {
+        const unsigned char byte = (unsigned char)c;
+        if (c == '\\')
+            shown += "\\\\";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", byte);
+            shown += hex;
+        } else
+            shown += c;
+    }
+    return shown;
+}
+
 // Prints message as the tool's one line of error and gives back status.
 static int report(const std::string &message, int status)
 {
-    fprintf(stderr, "quillmere-snapshot: %s\n", message.c_str());
+    fprintf(stderr, "quillmere-snapshot: %s\n", printable(message).c_str());
     return status;
+}
+
+// The message for a stop by signal number.
+static std::string stopped(int number)
+{
+    return std::string("stopped: ") + strsignal(number);
 }
 
 // Calls step for every frame of the ranges in ascending order, until one returns false.
@@ -64,7 +104,7 @@ static bool stepTo(int frame, std::string *error)
 {
     while (stepsTaken < frame) {
         if (stopSignal) {
-            *error = std::string("stopped: ") + strsignal(stopSignal);
+            *error = stopped(stopSignal);
             return false;
         }
         idle();
@@ -91,14 +131,56 @@ static bool drawFrame(int frame, const Options &options, std::vector<unsigned ch
     return true;
 }
 
-// Starts a pending file for path; its stream is pending.back().stream.
-static bool startFile(const std::string &path, std::string *error)
+// Where frame goes among the stills the options ask for.
+static std::string stillPath(const Options &options, int frame)
+{
+    return frameCount(options.frames) > 1 ? framePath(options.output, frame) : options.output;
+}
+
+// Checks the destination of every still before any is drawn. A frame's file that does not exist
+// yet needs only its folder checked, which the first frame's check does; so beside it only the
+// names the folder already holds are looked at, however many frames there are.
+static bool checkStills(const Options &options, std::string *error)
+{
+    const int first = options.frames.front().first;
+    if (!pendingCheck(stillPath(options, first), &checkedStills[first], error))
+        return false;
+    if (frameCount(options.frames) == 1)
+        return true;
+    const std::string name = stillPath(options, first);
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    DIR *listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) {
+        *error = "cannot read the folder \"" + (folder.empty() ? "." : folder) + "\": " + strerror(errno);
+        return false;
+    }
+    bool checked = true;
+    while (const dirent *entry = readdir(listing)) {
+        int frame;
+        if (frameOfName(options.output, entry->d_name, &frame) && holdsFrame(options.frames, frame) &&
+            !checkedStills.count(frame) &&
+            !pendingCheck(stillPath(options, frame), &checkedStills[frame], error)) {
+            checked = false;
+            break;
+        }
+    }
+    closedir(listing);
+    return checked;
+}
+
+// Starts frame's file: the one checked before drawing, or a new file checked now.
+static bool startStill(const Options &options, int frame, std::string *error)
 {
     PendingFile file;
-    if (!pendingOpen(path, &file, error))
+    const auto checked = checkedStills.find(frame);
+    if (checked != checkedStills.end()) {
+        file = checked->second;
+        checkedStills.erase(checked);
+    } else if (!pendingCheck(stillPath(options, frame), &file, error))
         return false;
     pending.push_back(file);
-    return true;
+    return pendingOpen(&pending.back(), error);
 }
 
 // The message for a writer's failure on the newest pending file.
@@ -111,11 +193,9 @@ static std::string writeFailure(const std::string &why)
 // path with the frame number put in for several.
 static bool writeStills(const Options &options, std::string *error)
 {
-    const bool several = frameCount(options.frames) > 1;
-    return eachFrame(options.frames, [&](int frame) {
+    return checkStills(options, error) && eachFrame(options.frames, [&](int frame) {
         std::vector<unsigned char> rgba;
-        if (!drawFrame(frame, options, &rgba, error) ||
-            !startFile(several ? framePath(options.output, frame) : options.output, error))
+        if (!drawFrame(frame, options, &rgba, error) || !startStill(options, frame, error))
             return false;
         if (!writePng(pending.back().stream, rgba, options.width, options.height, error)) {
             *error = writeFailure(*error);
@@ -128,7 +208,11 @@ static bool writeStills(const Options &options, std::string *error)
 // Draws every frame into one animated GIF at the output path.
 static bool writeAnimation(const Options &options, std::string *error)
 {
-    if (!startFile(options.output, error))
+    PendingFile file;
+    if (!pendingCheck(options.output, &file, error))
+        return false;
+    pending.push_back(file);
+    if (!pendingOpen(&pending.back(), error))
         return false;
     // giflib's reason when writing fails; drawing failures go to *error directly.
     std::string why;
@@ -148,12 +232,37 @@ static bool writeAnimation(const Options &options, std::string *error)
     return drawn && pendingFinish(&pending.back(), error);
 }
 
-// Renames every finished file into place.
+// The first stop signal waiting while the stop signals are blocked; 0 if none.
+static int waitingStop(void)
+{
+    sigset_t waiting;
+    sigpending(&waiting);
+    for (int number : stopSignals)
+        if (sigismember(&waiting, number))
+            return number;
+    return 0;
+}
+
+// Puts every finished file in place, unless a stop signal has come or comes meanwhile: the
+// signals are blocked throughout, and one that waits at the end, or that another thread took,
+// puts the older files back. On success they stay blocked, so that a signal after the files
+// are in place changes nothing.
 static bool commitAll(std::string *error)
 {
-    for (PendingFile &file : pending)
-        if (!pendingCommit(&file, error))
-            return false;
+    sigprocmask(SIG_BLOCK, &stopSet, nullptr);
+    if (stopSignal) {
+        *error = stopped(stopSignal);
+        return false;
+    }
+    if (!pendingCommit(&pending, error))
+        return false;
+    const int waiting = stopSignal ? (int)stopSignal : waitingStop();
+    if (waiting) {
+        pendingRestore(&pending);
+        *error = stopped(waiting);
+        return false;
+    }
+    pendingSettle(&pending);
     return true;
 }
 
@@ -179,6 +288,12 @@ static int drawAndWrite(const Options &options)
         return 0;
     for (PendingFile &file : pending)
         pendingDiscard(&file);
+    for (auto &checked : checkedStills)
+        pendingDiscard(&checked.second);
+    // A stop signal held back while the files were put in place is taken now.
+    sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
+    if (stopSignal)
+        error = stopped(stopSignal);
     return report(error, failedStatus);
 }
 
@@ -192,14 +307,25 @@ int main(int argc, char **argv)
         fputs(helpText, stdout);
         return 0;
     }
-    for (int number : stopSignals)
-        signal(number, onSignal);
+    // Without SA_RESTART, so that a signal also ends a wait for a FIFO's reader.
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigemptyset(&stopSet);
+    for (int number : stopSignals) {
+        sigaction(number, &action, nullptr);
+        sigaddset(&stopSet, number);
+    }
+    // A file-size limit then makes the write fail with EFBIG, which is reported, instead of
+    // killing the tool with its temporary left behind.
+    signal(SIGXFSZ, SIG_IGN);
     if (!offscreenOpen(OffscreenApi::gles1, 1, 1, &error))
         return report("cannot open an OpenGL ES 1.1 context: " + error, failedStatus);
     const int status = drawAndWrite(options);
     offscreenClose();
-    // Ending by the signal itself tells the caller what stopped the tool.
-    if (stopSignal) {
+    // Ending by the signal itself tells the caller what stopped the tool; once the files are
+    // in place, a late signal no longer counts.
+    if (status != 0 && stopSignal) {
         signal(stopSignal, SIG_DFL);
         raise(stopSignal);
     }

@@ -5,6 +5,9 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <iterator>
+
+#include "snapshot/pending_file.h"
 
 // The device's screen, pixels: the size drawn unless --size says otherwise.
 static const int defaultWidth = 240;
@@ -34,11 +37,23 @@ const char helpText[] =
     "                      a frame, instead of a PNG picture each\n"
     "  -o, --output PATH   the file to write (default quillmere.png, or quillmere.gif with\n"
     "                      --animate); several PNG frames go to PATH with -N put before the\n"
-    "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png\n"
+    "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png;\n"
+    "                      - writes the one picture (a single PNG frame, or the GIF) to\n"
+    "                      standard output, and is refused for several PNG frames\n"
     "  -h, --help          show this help and exit\n"
     "\n"
-    "Every file is written under a temporary name in its own folder and renamed into place\n"
-    "once all of them are complete, so a failure leaves no partial file behind.\n"
+    "Every destination is checked before anything is written: an existing folder, or a folder\n"
+    "that is missing or not writable, is refused and nothing changes. Every file is written\n"
+    "under a temporary name (.quillmere-XXXXXX) in its own folder and renamed into place once\n"
+    "all of them are complete; if one cannot be put in place, the files already replaced are\n"
+    "put back, so a failed run leaves every destination as it found it.\n"
+    "A symbolic link is followed: the file it names is replaced and the link kept. An existing\n"
+    "device or FIFO is opened and written directly; nothing is renamed over it.\n"
+    "A file-size limit (ulimit -f) makes the write fail (\"File too large\"), with exit 1.\n"
+    "SIGINT, SIGTERM or SIGHUP stops the tool at any point with no new file and no temporary\n"
+    "left; it then ends by that signal (status 128 + its number in a shell).\n"
+    "Messages show control characters and backslashes escaped (\\n, \\t, \\x1b, \\\\), so that\n"
+    "each stays one line.\n"
     "Exit status: 0 when done, 1 when drawing or writing failed, 2 on bad input.\n";
 
 // The options that getopt_long knows, long and short.
@@ -218,6 +233,10 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error)
         options->frames = { { 0, options->animate ? bouncePeriod - 1 : 0 } };
     if (!outputGiven)
         options->output = options->animate ? defaultAnimation : defaultStill;
+    if (options->output == standardOutputName && !options->animate && frameCount(options->frames) > 1) {
+        *error = "--output \"-\": several PNG frames cannot all go to standard output";
+        return false;
+    }
     return true;
 }
 
@@ -229,12 +248,42 @@ long long frameCount(const std::vector<FrameRange> &frames)
     return count;
 }
 
-std::string framePath(const std::string &output, int frame)
+// Where the name part of output starts, and where the frame number goes in: before the
+// extension, or at the end when there is none.
+static void frameNameParts(const std::string &output, size_t *nameStart, size_t *cut)
 {
     const size_t slash = output.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    *nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = output.rfind('.');
     // A dot in a folder's name, or the one that starts a hidden file's name, is no extension.
-    const size_t cut = dot != std::string::npos && dot > nameStart ? dot : output.size();
+    *cut = dot != std::string::npos && dot > *nameStart ? dot : output.size();
+}
+
+std::string framePath(const std::string &output, int frame)
+{
+    size_t nameStart, cut;
+    frameNameParts(output, &nameStart, &cut);
     return output.substr(0, cut) + "-" + std::to_string(frame) + output.substr(cut);
+}
+
+bool frameOfName(const std::string &output, const std::string &name, int *frame)
+{
+    size_t nameStart, cut;
+    frameNameParts(output, &nameStart, &cut);
+    const std::string stem = output.substr(nameStart, cut - nameStart) + "-";
+    const std::string extension = output.substr(cut);
+    if (name.size() <= stem.size() + extension.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        return false;
+    const std::string number = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    std::string why;
+    // std::to_string writes no leading zero, so "shot-01.png" is no frame's name.
+    return (number == "0" || number[0] != '0') && parseNumber(number, frame, &why);
+}
+
+bool holdsFrame(const std::vector<FrameRange> &frames, int frame)
+{
+    const auto after = std::upper_bound(frames.begin(), frames.end(), frame,
+                                        [](int value, const FrameRange &range) { return value < range.first; });
+    return after != frames.begin() && frame <= std::prev(after)->last;
 }

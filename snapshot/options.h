@@ -34,4 +34,11 @@ long long frameCount(const std::vector<FrameRange> &frames);
 // Where one of several PNG frames goes: the output path with "-N" put before its extension.
 std::string framePath(const std::string &output, int frame);
 
+// Whether name, a file name in the output path's folder, is where one of several PNG frames
+// goes (framePath's name part), and for which frame.
+bool frameOfName(const std::string &output, const std::string &name, int *frame);
+
+// Whether the ranges hold frame.
+bool holdsFrame(const std::vector<FrameRange> &frames, int frame);
+
 #endif

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ struct StartedTool {
 };
 
 // Starts the tool with these arguments in folder. Its streams go to files in captureFolder.
-// With fileSizeLimit above 0, no file it writes may grow beyond that many bytes: a write past
-// the limit fails with EFBIG, as on a full disk.
+// With fileSizeLimit above 0, no file it writes may grow beyond that many bytes, as after
+// ulimit -f: SIGXFSZ keeps its default action, which kills a tool that does not ignore it.
 StartedTool startTool(const std::vector<std::string> &arguments, const std::string &folder,
                       const std::string &captureFolder, long fileSizeLimit = 0);
 
@@ -40,5 +41,21 @@ std::vector<std::string> listing(const std::string &folder);
 
 // A file's whole content.
 std::string readWhole(const std::string &path);
+
+// One entry of a folder, as compared before and after a run.
+struct Entry {
+    std::string name;        // the path relative to the folder listed
+    char type;               // 'f' file, 'd' folder, 'l' symbolic link, 'c' or 'b' device, 'p' FIFO, 's' socket
+    long long size;          // a file's bytes, a link's length; 0 for the others
+    unsigned long long digest;  // FNV-1a of a file's bytes or a link's text, a device's number
+};
+
+bool operator==(const Entry &a, const Entry &b);
+
+// Shows an entry in a failed check.
+void PrintTo(const Entry &entry, std::ostream *stream);
+
+// Every entry under folder, symbolic links not followed, sorted by name.
+std::vector<Entry> entries(const std::string &folder);
 
 #endif

@@ -1,0 +1,276 @@
+// Where quillmere-snapshot writes: all of its files or none, whatever the destinations are
+// (folders, devices, FIFOs, symbolic links, standard output, long names), under a file-size
+// limit and when a signal stops it. Each case compares the folder entry by entry before and
+// after the run: names, types, sizes and digests.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "snapshot_fixture.h"
+#include "tests/case_name.h"
+
+namespace {
+
+// Exit statuses of the tool: drawing or writing failed; bad input.
+const int failedStatus = 1;
+const int badInputStatus = 2;
+
+// The bytes a FIFO can hold unread: far more than the small pictures written into one.
+const size_t fifoCapacity = 65536;
+
+// What a case makes in the work folder before the run.
+struct Made {
+    char type;          // 'f' file, 'd' folder, 'l' symbolic link, 'c' character device, 'p' FIFO
+    std::string name;   // relative to the work folder
+    std::string value;  // a file's content, a link's target, a device's "major,minor"
+};
+
+struct DestinationCase {
+    const char *name;
+    std::vector<Made> made;
+    std::vector<std::string> arguments;
+    int status;                        // the exit status; for a stop, the signal's 128 + number
+    std::string message;               // in the one line of error when the status is not 0
+    std::vector<std::string> changed;  // the entries that must hold a new picture afterwards
+    const char *stdoutPicture;         // "png" or "gif" when standard output must hold one
+    const char *fifo;                  // a FIFO made here whose reader must get a PNG; or ""
+    long fileSizeLimit;                // bytes a written file may hold, 0 for no limit
+    int stopSignal;                    // sent once the tool has started writing; 0 for none
+    const char *immutable;             // an entry made immutable (chattr +i) for the run; or ""
+};
+
+// Marks path immutable, or clears the mark; false where that needs a privilege or a file
+// system the test does not have.
+bool setImmutable(const std::string &path, bool immutable)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    close(descriptor);
+    return done;
+}
+
+// Clears an immutable mark when the test ends, however it ends, so that the folder can go.
+struct ImmutableMark {
+    std::string path;
+    ~ImmutableMark()
+    {
+        if (!path.empty())
+            setImmutable(path, false);
+    }
+};
+
+// Checks that path holds a whole picture of the kind given ("png" or "gif").
+void expectPicture(const std::string &path, const std::string &kind)
+{
+    std::string error;
+    if (kind == "gif") {
+        Animation animation;
+        EXPECT_TRUE(readGif(path, &animation, &error)) << path << ": " << error;
+    } else {
+        Picture picture;
+        EXPECT_TRUE(readPng(path, &picture, &error)) << path << ": " << error;
+    }
+}
+
+// The entries but those named in names.
+std::vector<Entry> without(std::vector<Entry> all, const std::vector<std::string> &names)
+{
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&](const Entry &entry) {
+                                 return std::find(names.begin(), names.end(), entry.name) != names.end();
+                             }),
+              all.end());
+    return all;
+}
+
+class SnapshotDestination : public Snapshot, public ::testing::WithParamInterface<DestinationCase> {
+protected:
+    // Makes what the case asks for in the work folder; skips the test where it needs root.
+    void make(const Made &made)
+    {
+        const std::string path = work + "/" + made.name;
+        switch (made.type) {
+        case 'f':
+            std::ofstream(path, std::ios::binary) << made.value;
+            break;
+        case 'd':
+            ASSERT_TRUE(std::filesystem::create_directory(path)) << path;
+            break;
+        case 'l':
+            std::filesystem::create_symlink(made.value, path);
+            break;
+        case 'p':
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+            break;
+        case 'c': {
+            if (geteuid() != 0)
+                GTEST_SKIP() << "makes a device node with mknod, which needs root";
+            unsigned int major = 0, minor = 0;
+            ASSERT_EQ(sscanf(made.value.c_str(), "%u,%u", &major, &minor), 2) << made.value;
+            ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0644, makedev(major, minor)), 0) << path;
+            break;
+        }
+        default:
+            FAIL() << "no way to make type " << made.type;
+        }
+    }
+
+    // Runs the tool; with a stop signal, sends it as soon as something new shows in the folder.
+    ToolRun runCase(const DestinationCase &c, const std::vector<Entry> &before)
+    {
+        if (!c.stopSignal)
+            return run(c.arguments, c.fileSizeLimit);
+        const StartedTool started = startTool(c.arguments, work, root, c.fileSizeLimit);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (entries(work).size() == before.size() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_NE(entries(work).size(), before.size()) << "the tool wrote nothing";
+        kill(started.pid, c.stopSignal);
+        return finishTool(started);
+    }
+};
+
+TEST_P(SnapshotDestination, WritesEveryFileOrNoneAndLeavesTheRestAsItWas)
+{
+    const DestinationCase &c = GetParam();
+    for (const Made &made : c.made) {
+        make(made);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+    }
+    ImmutableMark mark;
+    if (*c.immutable) {
+        if (!setImmutable(work + "/" + c.immutable, true))
+            GTEST_SKIP() << "marks a file immutable (chattr +i), which needs root and a file system "
+                            "that has the mark";
+        mark.path = work + "/" + c.immutable;
+    }
+    // The reader end, open before the run so that the tool's open finds a reader.
+    const int reader = *c.fifo ? open((work + "/" + c.fifo).c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (*c.fifo) {
+        ASSERT_GE(reader, 0);
+    }
+    const std::vector<Entry> before = entries(work);
+
+    const ToolRun result = runCase(c, before);
+
+    if (c.stopSignal)
+        EXPECT_EQ(result.signal, c.stopSignal) << "status " << result.status << ": " << result.errors;
+    else
+        EXPECT_EQ(result.status, c.status) << result.errors;
+    if (c.status == 0) {
+        EXPECT_EQ(result.errors, "");
+    } else {
+        EXPECT_EQ(result.errors.rfind("quillmere-snapshot: ", 0), 0u) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+    }
+    if (*c.stdoutPicture)
+        expectPicture(root + "/output", c.stdoutPicture);
+    else
+        EXPECT_EQ(result.output, "");
+    if (*c.fifo) {
+        std::string bytes(fifoCapacity, '\0');
+        const ssize_t length = read(reader, bytes.data(), bytes.size());
+        close(reader);
+        ASSERT_GT(length, 0) << "the FIFO's reader got nothing";
+        bytes.resize((size_t)length);
+        std::ofstream(root + "/from-fifo.png", std::ios::binary) << bytes;
+        expectPicture(root + "/from-fifo.png", "png");
+    }
+
+    const std::vector<Entry> after = entries(work);
+    EXPECT_EQ(without(after, c.changed), without(before, c.changed));
+    for (const std::string &name : c.changed) {
+        SCOPED_TRACE(name);
+        const auto entry = std::find_if(after.begin(), after.end(), [&](const Entry &e) { return e.name == name; });
+        ASSERT_NE(entry, after.end()) << "not written";
+        EXPECT_EQ(entry->type, 'f');
+        expectPicture(work + "/" + name, name.size() > 4 && name.substr(name.size() - 4) == ".gif" ? "gif" : "png");
+    }
+}
+
+// The picture that was there before the run.
+const char older[] = "the picture from before";
+
+// A file name of length bytes, ending in ".png".
+std::string nameOfLength(size_t length)
+{
+    return std::string(length - 4, 'n') + ".png";
+}
+
+// Where a rename fails part-way, a file already replaced must be put back; 248 bytes is the
+// shortest name that a temporary named after it would push past the folder's 255.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnapshotDestination,
+    ::testing::Values(
+        DestinationCase{ "severalWithAFolderAmongThem", { { 'f', "shot-0.png", older }, { 'd', "shot-1.png", "" } },
+                         { "-s", "8x8", "-f", "0,1", "-o", "shot.png" }, failedStatus,
+                         "\"shot-1.png\": Is a directory", {}, "", "", 0, 0, "" },
+        DestinationCase{ "severalWithALinkToAFolderLast",
+                         { { 'f', "shot-0.png", older }, { 'd', "d", "" }, { 'l', "shot-7.png", "d" } },
+                         { "-s", "8x8", "-f", "0-1,7", "-o", "shot.png" }, failedStatus,
+                         "\"shot-7.png\": Is a directory", {}, "", "", 0, 0, "" },
+        DestinationCase{ "severalRenameFailsPartWay",
+                         { { 'f', "shot-0.png", older }, { 'f', "shot-1.png", older }, { 'f', "shot-2.png", older } },
+                         { "-s", "8x8", "-f", "0-2", "-o", "shot.png" }, failedStatus,
+                         "\"shot-1.png\": Operation not permitted", {}, "", "", 0, 0, "shot-1.png" },
+        DestinationCase{ "fileSizeLimitStill", { { 'f', "big.png", older } }, { "-s", "200x200", "-o", "big.png" },
+                         failedStatus, "\"big.png\": File too large", {}, "", "", 1024, 0, "" },
+        DestinationCase{ "fileSizeLimitAnimation", {}, { "-a", "-s", "60x80", "-f", "0-9", "-o", "bounce.gif" },
+                         failedStatus, "\"bounce.gif\": File too large", {}, "", "", 4096, 0, "" },
+        DestinationCase{ "characterDevice", { { 'c', "null", "1,3" } }, { "-s", "8x8", "-o", "null" }, 0, "", {}, "",
+                         "", 0, 0, "" },
+        DestinationCase{ "fullCharacterDevice", { { 'c', "full", "1,7" } }, { "-s", "8x8", "-o", "full" },
+                         failedStatus, "\"full\": No space left on device", {}, "", "", 0, 0, "" },
+        DestinationCase{ "fifo", { { 'p', "pipe", "" } }, { "-s", "8x8", "-o", "pipe" }, 0, "", {}, "", "pipe", 0, 0,
+                         "" },
+        DestinationCase{ "linkToAFile", { { 'f', "target.png", older }, { 'l', "link.png", "target.png" } },
+                         { "-s", "8x8", "-o", "link.png" }, 0, "", { "target.png" }, "", "", 0, 0, "" },
+        DestinationCase{ "linkIntoAnotherFolder",
+                         { { 'd', "sub", "" }, { 'f', "sub/target.png", older }, { 'l', "link.png", "sub/target.png" } },
+                         { "-s", "8x8", "-o", "link.png" }, 0, "", { "sub/target.png" }, "", "", 0, 0, "" },
+        DestinationCase{ "danglingLink", { { 'l', "link.png", "new.png" } }, { "-s", "8x8", "-o", "link.png" }, 0, "",
+                         { "new.png" }, "", "", 0, 0, "" },
+        DestinationCase{ "chainOfLinksAnimation",
+                         { { 'f', "c.gif", older }, { 'l', "b.gif", "c.gif" }, { 'l', "a.gif", "b.gif" } },
+                         { "-a", "-s", "8x8", "-f", "0-2", "-o", "a.gif" }, 0, "", { "c.gif" }, "", "", 0, 0, "" },
+        DestinationCase{ "standardOutputStill", { { 'f', "-", older } }, { "-s", "8x8", "-o", "-" }, 0, "", {}, "png",
+                         "", 0, 0, "" },
+        DestinationCase{ "standardOutputAnimation", {}, { "-a", "-s", "8x8", "-f", "0-2", "-o", "-" }, 0, "", {},
+                         "gif", "", 0, 0, "" },
+        DestinationCase{ "standardOutputSeveralStills", {}, { "-s", "8x8", "-f", "0,1", "-o", "-" }, badInputStatus,
+                         "--output \"-\": several PNG frames", {}, "", "", 0, 0, "" },
+        DestinationCase{ "controlCharactersInAPath", {}, { "-s", "8x8", "-o", "a\nb\tc\x1b" "d/shot.png" },
+                         failedStatus, "\"a\\nb\\tc\\x1bd/shot.png\": No such file or directory", {}, "", "", 0, 0,
+                         "" },
+        DestinationCase{ "controlCharactersInBadInput", {}, { "-s", "8\nx8" }, badInputStatus,
+                         "--size \"8\\nx8\": ", {}, "", "", 0, 0, "" },
+        DestinationCase{ "name248Bytes", {}, { "-s", "8x8", "-o", nameOfLength(248) }, 0, "", { nameOfLength(248) },
+                         "", "", 0, 0, "" },
+        DestinationCase{ "name255BytesOverAnOlderFile", { { 'f', nameOfLength(255), older } },
+                         { "-s", "8x8", "-o", nameOfLength(255) }, 0, "", { nameOfLength(255) }, "", "", 0, 0, "" },
+        DestinationCase{ "stopTermWhileAStillIsWritten", {}, { "-s", "4096x4096", "-o", "shot.png" }, 128 + SIGTERM,
+                         "stopped", {}, "", "", 0, SIGTERM, "" },
+        DestinationCase{ "stopIntWhileAStillReplacesAnOlder", { { 'f', "shot.png", older } },
+                         { "-s", "4096x4096", "-o", "shot.png" }, 128 + SIGINT, "stopped", {}, "", "", 0, SIGINT,
+                         "" }),
+    CaseName());
+
+}  // namespace
