@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "scene/scene.h"
 #include "snapshot/pending_file.h"
 
 // The device's screen, pixels: the size drawn unless --size says otherwise.
 static const int defaultWidth = 240;
 static const int defaultHeight = 320;
-
-// Idle calls in one whole bounce of the cube: the frames an animation holds by default.
-static const int bouncePeriod = 104;
 
 // Where the pictures go unless --output says otherwise, in the current folder.
 static const char defaultStill[] = "quillmere.png";

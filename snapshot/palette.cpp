@@ -5,8 +5,7 @@
 
 #include <vector>
 
-// The share of white that the floor blends over what lies under it.
-static const double floorAlpha = 0.4;
+#include "scene/scene.h"
 
 // Shades on the line from red to blue, and as many seen through the floor; with black and the
 // grey they fill the palette.
