@@ -6,6 +6,10 @@
 
 #include <stdint.h>
 
+// Each test program has its own copy of the rows, and they print by name where the program's own
+// test helpers print its rows.
+namespace {
+
 // perspective(fov, aspect, zNear, zFar) after glLoadIdentity: the bits of the 16 elements sent.
 struct PerspectiveRow {
     const char *name;
@@ -15,7 +19,7 @@ struct PerspectiveRow {
 
 // The projections reshape makes (fov 45, near 1, far 100: only element 0 follows the aspect),
 // and arguments that reach the other roundings.
-static const PerspectiveRow perspectiveRows[] = {
+const PerspectiveRow perspectiveRows[] = {
     // ct = 2.41421342 (0x401A8279), one unit in the last place below cot(pi/8); P[10] =
     // -1.0202020, P[14] = -2.0202019.
     { "square", 45.0f, 1.0f, 1.0f, 100.0f,
@@ -45,7 +49,7 @@ struct RefusedPerspectiveRow {
     float fov, aspect, zNear, zFar;
 };
 
-static const RefusedPerspectiveRow refusedPerspectiveRows[] = {
+const RefusedPerspectiveRow refusedPerspectiveRows[] = {
     { "nearEqualsFar", 45.0f, 1.0f, 5.0f, 5.0f },
     { "fovZero", 0.0f, 1.0f, 1.0f, 100.0f },
     { "aspectZero", 45.0f, 0.0f, 1.0f, 100.0f },
@@ -61,7 +65,7 @@ struct LookAtRow {
     uint32_t translate[3];
 };
 
-static const LookAtRow lookAtRows[] = {
+const LookAtRow lookAtRows[] = {
     // The scene's eye. Rows s = (1, -0, 0), u = (0, 0.91914499, -0.39391929), -f = (-0,
     // 0.39391929, 0.919144988): f's z is the product with the reciprocal of the length, one unit
     // in the last place closer to zero than the quotient (0xBF6B4D17) would be.
@@ -86,7 +90,7 @@ struct DegenerateViewRow {
     int zeroCount;
 };
 
-static const DegenerateViewRow degenerateViewRows[] = {
+const DegenerateViewRow degenerateViewRows[] = {
     // Eye at the centre: the whole upper-left 3 x 3 block is zero.
     { "eyeAtCentre", { 0, 0, 0 }, { 0, 1, 2, 4, 5, 6, 8, 9, 10 }, 9 },
     // Looking straight down along up: the side and up rows are zero.
@@ -100,7 +104,7 @@ struct NormalizeRow {
     uint32_t out[3];
 };
 
-static const NormalizeRow normalizeRows[] = {
+const NormalizeRow normalizeRows[] = {
     { "zero", { 0, 0, 0 }, { 0, 0, 0 } },
     // Squares that underflow make a length of zero: left as it is.
     { "underflowing", { 1e-30f, -1e-30f, 0 }, { 0x0DA24260, 0x8DA24260, 0 } },
@@ -115,7 +119,7 @@ struct CrossRow {
     float a[3], b[3], out[3];
 };
 
-static const CrossRow crossRows[] = {
+const CrossRow crossRows[] = {
     { "xCrossY", { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } },
     { "yCrossX", { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, -1 } },
     { "integers", { 2, 3, 4 }, { 5, 6, 7 }, { -3, 6, -3 } },
@@ -129,19 +133,19 @@ struct BounceRow {
     bool rising;
 };
 
-static const BounceRow bounceRows[] = {
+const BounceRow bounceRows[] = {
     { 1, 1.02f, true },       { 50, 1.999999f, true },  { 51, 2.019999f, false },
     { 52, 1.999999f, false }, { 101, 1.02f, false },    { 102, 1.0f, false },
     { 103, 0.98f, true },     { 104, 1.0f, true },      { 105, 1.02f, true },
 };
 
 // How far a height of the table may lie from its seven digits, world units.
-static const float bounceHeightTolerance = 1e-6f;
+const float bounceHeightTolerance = 1e-6f;
 
 // Idle calls in one period of the bounce, and the calls at its top and bottom.
-static const int bouncePeriod = 104;
-static const int bounceTopCall = 51;
-static const int bounceBottomCall = 103;
+const int bouncePeriod = 104;
+const int bounceTopCall = 51;
+const int bounceBottomCall = 103;
 
 // The spin angles stop growing where single precision runs out: the last idle call before an
 // angle reaches its limit (degrees), the call that reaches it, and the steps that rounding
@@ -154,9 +158,11 @@ struct SaturationRow {
     float smallestStep, largestStep;
 };
 
-static const SaturationRow saturationRows[] = {
+const SaturationRow saturationRows[] = {
     { "xrot", false, 16777215, 33554432.0f, 2.0f, 2.0f },
     { "yrot", true, 18175317, 67108864.0f, 2.0f, 4.0f },
 };
+
+}  // namespace
 
 #endif
