@@ -15,6 +15,7 @@ float lastTranslate[3] = {};
 int drawArraysCalls = 0;
 int redisplays = 0;
 
+// Sets every count to zero.
 void resetGlSpy()
 {
     multMatrixCalls = 0;
@@ -22,12 +23,14 @@ void resetGlSpy()
     drawArraysCalls = 0;
 }
 
+// Records the matrix, as sent.
 extern "C" void glMultMatrixf(const GLfloat *m)
 {
     ++multMatrixCalls;
     memcpy(lastMultMatrix, m, sizeof lastMultMatrix);
 }
 
+// Records the translation.
 extern "C" void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
     ++translateCalls;
@@ -36,16 +39,19 @@ extern "C" void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
     lastTranslate[2] = z;
 }
 
+// Counts the draw.
 extern "C" void glDrawArrays(GLenum, GLint, GLsizei)
 {
     ++drawArraysCalls;
 }
 
+// Counts the request.
 extern "C" void glutPostRedisplay(void)
 {
     ++redisplays;
 }
 
+// The rest of the frame's calls: nothing to record.
 extern "C" void glBlendFunc(GLenum, GLenum) {}
 extern "C" void glClear(GLbitfield) {}
 extern "C" void glColor4f(GLfloat, GLfloat, GLfloat, GLfloat) {}
