@@ -46,12 +46,12 @@ protected:
     }
 };
 
-// Compares a matrix read back from GL with the expected bits. GL may drop the sign of a zero
-// when it multiplies by the identity; every other bit must stay.
+// Compares a matrix read back from GL with the expected bits. GL may drop the sign of a negative
+// zero when it multiplies by the identity; every other bit must stay.
 void expectHeld(const std::vector<float> &held, const uint32_t expected[16])
 {
     for (int k = 0; k < 16; ++k) {
-        if ((expected[k] & 0x7FFFFFFF) == 0)
+        if (expected[k] == 0x80000000)
             EXPECT_EQ(held[k], 0.0f) << "held element " << k;
         else
             EXPECT_EQ(bitsOf(held[k]), expected[k]) << "held element " << k;
