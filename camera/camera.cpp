@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "camera/single_precision.h"
 #include "gles.h"
 
 // The single-precision value nearest pi / 360 (0x3C0EFA35): degrees of full angle to radians of

@@ -2,6 +2,7 @@
 #include "scene/scene.h"
 
 #include "camera/camera.h"
+#include "camera/single_precision.h"
 #include "gles.h"
 
 // Bounce step in world units per idle call; its turning heights, which the height must pass

@@ -16,6 +16,7 @@ test_packages=(
   mingw-w64 wine wine64
   libbenchmark-dev valgrind
   clang-tidy cppcheck
+  g++-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
 )
 
 case "${1:-}" in

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
+#include "arithmetic_rows.h"
 #include "camera/camera.h"
 #include "case_name.h"
 #include "float_bits.h"
@@ -44,70 +46,41 @@ protected:
     }
 };
 
-// perspective(45, aspect, 1, 100) as reshape calls it: only element 0 depends on the aspect.
-struct AspectCase {
-    const char *name;
-    float aspect;
-    uint32_t element0;
-};
-
-class PerspectiveAspect : public Camera, public ::testing::WithParamInterface<AspectCase> {};
-
-TEST_P(PerspectiveAspect, SendsAndLeavesTheExactProjection)
+// Compares a matrix read back from GL with the expected bits. GL may drop the sign of a negative
+// zero when it multiplies by the identity; every other bit must stay.
+void expectHeld(const std::vector<float> &held, const uint32_t expected[16])
 {
-    perspective(45.0f, GetParam().aspect, 1.0f, 100.0f);
+    for (int k = 0; k < 16; ++k) {
+        if (expected[k] == 0x80000000)
+            EXPECT_EQ(held[k], 0.0f) << "held element " << k;
+        else
+            EXPECT_EQ(bitsOf(held[k]), expected[k]) << "held element " << k;
+    }
+}
+
+class PerspectiveRows : public Camera, public ::testing::WithParamInterface<PerspectiveRow> {};
+
+TEST_P(PerspectiveRows, SendsAndLeavesTheExactProjection)
+{
+    const PerspectiveRow &row = GetParam();
+
+    perspective(row.fov, row.aspect, row.zNear, row.zFar);
 
     ASSERT_EQ(multMatrixCalls, 1);
-    uint32_t expected[16] = {};
-    expected[0] = GetParam().element0;
-    expected[5] = 0x401A8279;   // ct = 2.41421342, one unit in the last place below cot(pi/8)
-    expected[10] = 0xBF8295FB;  // -1.0202020
-    expected[11] = 0xBF800000;  // -1
-    expected[14] = 0xC0014AFD;  // -2.0202019
-    const std::vector<float> held = currentMatrix(GL_PROJECTION_MATRIX);
-    for (int k = 0; k < 16; ++k) {
-        EXPECT_EQ(bitsOf(lastMultMatrix[k]), expected[k]) << "sent element " << k;
-        EXPECT_EQ(bitsOf(held[k]), expected[k]) << "held element " << k;
-    }
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(bitsOf(lastMultMatrix[k]), row.bits[k]) << "sent element " << k;
+    expectHeld(currentMatrix(GL_PROJECTION_MATRIX), row.bits);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PerspectiveAspect,
-                         ::testing::Values(AspectCase{ "square", 1.0f, 0x401A8279 },  // 2.4142134
-                                           AspectCase{ "tall240x320", 0.75f, 0x404E034C },  // 3.2189512
-                                           AspectCase{ "wide320x240", 320.0f / 240.0f, 0x3FE7C3B5 }),  // 1.8106600
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, PerspectiveRows, ::testing::ValuesIn(perspectiveRows), CaseName());
 
-TEST_F(Camera, PerspectiveWithZeroNearKeepsSignedZero)
-{
-    perspective(45.0f, 1.0f, 0.0f, 100.0f);
+class PerspectiveRefused : public Camera, public ::testing::WithParamInterface<RefusedPerspectiveRow> {};
 
-    ASSERT_EQ(multMatrixCalls, 1);
-    EXPECT_EQ(bitsOf(lastMultMatrix[10]), 0xBF800000u);  // -1
-    EXPECT_EQ(bitsOf(lastMultMatrix[14]), 0x80000000u);  // -0
-}
-
-TEST_F(Camera, PerspectiveOfAFullTurnIsNotRefused)
-{
-    perspective(360.0f, 1.0f, 1.0f, 100.0f);
-
-    ASSERT_EQ(multMatrixCalls, 1);
-    // The half-angle rounds to 3.1415927, whose sine (about -8.74e-8) is not zero.
-    EXPECT_NEAR(lastMultMatrix[5], 1.1438667e7f, 2.0f);
-}
-
-// Arguments for which perspective must make no GL call at all.
-struct DegenerateCase {
-    const char *name;
-    float fov, aspect, zNear, zFar;
-};
-
-class PerspectiveDegenerate : public Camera, public ::testing::WithParamInterface<DegenerateCase> {};
-
-TEST_P(PerspectiveDegenerate, LeavesTheCurrentMatrixAlone)
+TEST_P(PerspectiveRefused, LeavesTheCurrentMatrixAlone)
 {
     glLoadMatrixf(marker);
-    const DegenerateCase &c = GetParam();
+    const RefusedPerspectiveRow &c = GetParam();
 
     perspective(c.fov, c.aspect, c.zNear, c.zFar);
 
@@ -117,11 +90,34 @@ TEST_P(PerspectiveDegenerate, LeavesTheCurrentMatrixAlone)
         EXPECT_EQ(bitsOf(held[k]), bitsOf(marker[k])) << "element " << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PerspectiveDegenerate,
-                         ::testing::Values(DegenerateCase{ "nearEqualsFar", 45.0f, 1.0f, 5.0f, 5.0f },
-                                           DegenerateCase{ "fovZero", 0.0f, 1.0f, 1.0f, 100.0f },
-                                           DegenerateCase{ "aspectZero", 45.0f, 0.0f, 1.0f, 100.0f },
-                                           DegenerateCase{ "aspectNegativeZero", 45.0f, -0.0f, 1.0f, 100.0f }),
+INSTANTIATE_TEST_SUITE_P(Rows, PerspectiveRefused, ::testing::ValuesIn(refusedPerspectiveRows), CaseName());
+
+// reshape's projection for a window size: the row of perspective(45, width / height, 1, 100).
+struct ReshapeCase {
+    const char *name;
+    int width, height;
+    const PerspectiveRow *projection;
+};
+
+class Reshape : public Camera, public ::testing::WithParamInterface<ReshapeCase> {};
+
+TEST_P(Reshape, LeavesExactlyThePerspectiveOfTheSize)
+{
+    // Whatever was current before is replaced, not multiplied onto.
+    glLoadMatrixf(marker);
+    const ReshapeCase &c = GetParam();
+
+    reshape(c.width, c.height);
+
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    expectHeld(currentMatrix(GL_PROJECTION_MATRIX), c.projection->bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Reshape,
+                         ::testing::Values(ReshapeCase{ "tall240x320", 240, 320, &perspectiveRows[1] },
+                                           ReshapeCase{ "wide320x240", 320, 240, &perspectiveRows[2] }),
                          CaseName());
 
 TEST_F(Camera, TwoPerspectivesAccumulate)
@@ -142,56 +138,55 @@ TEST_F(Camera, TwoPerspectivesAccumulate)
         }
 }
 
-TEST_F(Camera, LookAtFromTheScenesEye)
+class LookAtRows : public Camera, public ::testing::WithParamInterface<LookAtRow> {};
+
+TEST_P(LookAtRows, SendsTheExactRotationThenTheEye)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const LookAtRow &row = GetParam();
+
+    lookAt(row.eye[0], row.eye[1], row.eye[2], row.centre[0], row.centre[1], row.centre[2],
+           row.up[0], row.up[1], row.up[2]);
+
+    ASSERT_EQ(multMatrixCalls, 1);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(bitsOf(lastMultMatrix[k]), row.bits[k]) << "sent element " << k;
+    ASSERT_EQ(translateCalls, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bitsOf(lastTranslate[i]), row.translate[i]) << "translation " << i;
+
+    // The rotation stays as sent, but for the signs of zeros; the translation's last bits are
+    // GL's.
+    const std::vector<float> held = currentMatrix(GL_MODELVIEW_MATRIX);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(bitsOf(held[k]) & 0x7FFFFFFF, row.bits[k] & 0x7FFFFFFF) << "held element " << k;
+    EXPECT_EQ(held[15], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LookAtRows, ::testing::ValuesIn(lookAtRows), CaseName());
+
+TEST_F(Camera, LookAtFromTheScenesEyeTranslatesAlongTheViewingAxis)
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
     lookAt(0.0f, 3.0f, 7.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
 
-    ASSERT_EQ(multMatrixCalls, 1);
-    // Rows s = (1, -0, 0), u = (0, 0.91914499, -0.39391929), -f = (-0, 0.39391929, 0.919144988):
-    // f's z is the product with the reciprocal of the length, one unit in the last place closer
-    // to zero than the quotient (0xBF6B4D17) would be.
-    const uint32_t expected[16] = {
-        0x3F800000, 0x00000000, 0x80000000, 0,
-        0x80000000, 0x3F6B4D16, 0x3EC9AFCA, 0,
-        0x00000000, 0xBEC9AFCA, 0x3F6B4D16, 0,
-        0, 0, 0, 0x3F800000,
-    };
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(bitsOf(lastMultMatrix[k]), expected[k]) << "sent element " << k;
-    ASSERT_EQ(translateCalls, 1);
-    EXPECT_EQ(bitsOf(lastTranslate[0]), 0x80000000u);
-    EXPECT_EQ(lastTranslate[1], -3.0f);
-    EXPECT_EQ(lastTranslate[2], -7.0f);
-
-    // GL may drop the sign of a zero when it multiplies; every other bit of the rotation stays,
-    // and the translation is the distance sqrt(58) along the viewing axis.
+    // The distance sqrt(58) along the viewing axis.
     const std::vector<float> held = currentMatrix(GL_MODELVIEW_MATRIX);
-    for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(bitsOf(held[k]) & 0x7FFFFFFF, expected[k] & 0x7FFFFFFF) << "held element " << k;
     EXPECT_NEAR(held[12], 0.0f, 1e-6f);
     EXPECT_NEAR(held[13], 0.0f, 1e-6f);
     EXPECT_NEAR(held[14], -7.61577f, 1e-5f);
-    EXPECT_EQ(held[15], 1.0f);
 }
 
-// lookAt validates nothing: degenerate views give zero rows, and the translation still follows.
-struct DegenerateViewCase {
-    const char *name;
-    float eye[3];
-    int zeroElements[9];
-    int zeroCount;
-};
-
-class LookAtDegenerate : public Camera, public ::testing::WithParamInterface<DegenerateViewCase> {};
+class LookAtDegenerate : public Camera, public ::testing::WithParamInterface<DegenerateViewRow> {};
 
 TEST_P(LookAtDegenerate, SendsZeroRowsAndTheTranslation)
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const DegenerateViewCase &c = GetParam();
+    const DegenerateViewRow &c = GetParam();
 
     lookAt(c.eye[0], c.eye[1], c.eye[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
 
@@ -205,26 +200,13 @@ TEST_P(LookAtDegenerate, SendsZeroRowsAndTheTranslation)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LookAtDegenerate,
-                         ::testing::Values(
-                             // Eye at the centre: the whole upper-left 3 x 3 block is zero.
-                             DegenerateViewCase{ "eyeAtCentre", { 0, 0, 0 }, { 0, 1, 2, 4, 5, 6, 8, 9, 10 }, 9 },
-                             // Looking straight down along up: the side and up rows are zero.
-                             DegenerateViewCase{ "upAlongView", { 0, 5, 0 }, { 0, 4, 8, 1, 5, 9 }, 6 }),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, LookAtDegenerate, ::testing::ValuesIn(degenerateViewRows), CaseName());
 
-// normalize(v): the expected bits of each component.
-struct NormalizeCase {
-    const char *name;
-    float in[3];
-    uint32_t out[3];
-};
-
-class Normalize : public ::testing::TestWithParam<NormalizeCase> {};
+class Normalize : public ::testing::TestWithParam<NormalizeRow> {};
 
 TEST_P(Normalize, ScalesByTheReciprocalOfTheLength)
 {
-    const NormalizeCase &c = GetParam();
+    const NormalizeRow &c = GetParam();
     Vec3 v = { c.in[0], c.in[1], c.in[2] };
 
     normalize(v);
@@ -233,32 +215,22 @@ TEST_P(Normalize, ScalesByTheReciprocalOfTheLength)
         EXPECT_EQ(bitsOf(v[i]), c.out[i]) << "component " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Normalize,
-                         ::testing::Values(
-                             NormalizeCase{ "zero", { 0, 0, 0 }, { 0, 0, 0 } },
-                             // Squares that underflow make a length of zero: left as it is.
-                             NormalizeCase{ "underflowing", { 1e-30f, -1e-30f, 0 }, { 0x0DA24260, 0x8DA24260, 0 } },
-                             NormalizeCase{ "threeFourZero", { 3, 4, 0 }, { 0x3F19999A, 0x3F4CCCCD, 0 } },
-                             // The scene's forward vector: z differs from division in the last bit.
-                             NormalizeCase{ "scenesForward", { 0, -3, -7 }, { 0, 0xBEC9AFCA, 0xBF6B4D16 } }),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, Normalize, ::testing::ValuesIn(normalizeRows), CaseName());
 
-TEST(Cross, IsRightHandedAndAnticommutative)
+class Cross : public ::testing::TestWithParam<CrossRow> {};
+
+TEST_P(Cross, IsRightHandedAndAnticommutative)
 {
-    const Vec3 x = { 1, 0, 0 }, y = { 0, 1, 0 }, z = { 0, 0, 1 };
+    const CrossRow &c = GetParam();
     Vec3 out;
-    cross(x, y, out);
-    EXPECT_EQ(out[0], z[0]);
-    EXPECT_EQ(out[1], z[1]);
-    EXPECT_EQ(out[2], z[2]);
-    cross(y, x, out);
-    EXPECT_EQ(out[2], -1.0f);
-    const Vec3 a = { 2, 3, 4 }, b = { 5, 6, 7 };
-    cross(a, b, out);
-    EXPECT_EQ(out[0], -3.0f);
-    EXPECT_EQ(out[1], 6.0f);
-    EXPECT_EQ(out[2], -3.0f);
+
+    cross(c.a, c.b, out);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bitsOf(out[i]), bitsOf(c.out[i])) << "component " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, Cross, ::testing::ValuesIn(crossRows), CaseName());
 
 TEST(MakeIdentity, OverwritesEveryElement)
 {

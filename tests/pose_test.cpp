@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "arithmetic_rows.h"
+#include "case_name.h"
 #include "float_bits.h"
 #include "offscreen/offscreen.h"
 #include "scene/scene.h"
@@ -30,50 +32,39 @@ protected:
     long calls = 0;
 };
 
-struct BounceRow {
-    long call;
-    float height;
-    bool rising;
-};
-
 TEST_F(Pose, BouncesThroughTheMotionTable)
 {
-    // Heights to seven significant digits; the rows with 1.0 are exact.
-    const BounceRow rows[] = {
-        { 1, 1.02f, true },       { 50, 1.999999f, true },  { 51, 2.019999f, false },
-        { 52, 1.999999f, false }, { 101, 1.02f, false },    { 102, 1.0f, false },
-        { 103, 0.98f, true },     { 104, 1.0f, true },      { 105, 1.02f, true },
-    };
-    for (const BounceRow &row : rows) {
+    for (const BounceRow &row : bounceRows) {
         stepTo(row.call);
         if (row.height == 1.0f)
             EXPECT_EQ(cubeHeight, 1.0f) << "after call " << row.call;
         else
-            EXPECT_NEAR(cubeHeight, row.height, 1e-6f) << "after call " << row.call;
+            EXPECT_NEAR(cubeHeight, row.height, bounceHeightTolerance) << "after call " << row.call;
         EXPECT_EQ(rising, row.rising) << "after call " << row.call;
     }
 }
 
-TEST_F(Pose, RepeatsEvery104CallsAndRetracesItsWayUp)
+TEST_F(Pose, RepeatsEveryPeriodAndRetracesItsWayUp)
 {
-    float heights[209];
-    bool directions[209];
+    float heights[2 * bouncePeriod + 1];
+    bool directions[2 * bouncePeriod + 1];
     heights[0] = cubeHeight;
     directions[0] = rising;
-    for (int call = 1; call <= 208; ++call) {
+    for (int call = 1; call <= 2 * bouncePeriod; ++call) {
         idle();
         heights[call] = cubeHeight;
         directions[call] = rising;
     }
-    for (int call = 1; call <= 104; ++call) {
-        EXPECT_EQ(bitsOf(heights[call + 104]), bitsOf(heights[call])) << "call " << call + 104;
-        EXPECT_EQ(directions[call + 104], directions[call]) << "call " << call + 104;
+    for (int call = 1; call <= bouncePeriod; ++call) {
+        EXPECT_EQ(bitsOf(heights[call + bouncePeriod]), bitsOf(heights[call])) << "call " << call + bouncePeriod;
+        EXPECT_EQ(directions[call + bouncePeriod], directions[call]) << "call " << call + bouncePeriod;
     }
-    // From the top at call 51 the way down to 1.02 (call 101) retraces the way up bit for bit.
-    for (int k = 1; k <= 50; ++k)
-        EXPECT_EQ(bitsOf(heights[51 + k]), bitsOf(heights[51 - k])) << "k = " << k;
-    EXPECT_EQ(*std::max_element(heights, heights + 209), heights[51]);
-    EXPECT_EQ(*std::min_element(heights, heights + 209), heights[103]);
+    // From the top the way down to 1.02, two calls before the bottom, retraces the way up bit for
+    // bit.
+    for (int k = 1; k < bounceTopCall; ++k)
+        EXPECT_EQ(bitsOf(heights[bounceTopCall + k]), bitsOf(heights[bounceTopCall - k])) << "k = " << k;
+    EXPECT_EQ(*std::max_element(heights, heights + 2 * bouncePeriod + 1), heights[bounceTopCall]);
+    EXPECT_EQ(*std::min_element(heights, heights + 2 * bouncePeriod + 1), heights[bounceBottomCall]);
 }
 
 TEST_F(Pose, FirstStepAndOneRedisplayPerStep)
@@ -98,24 +89,24 @@ TEST_F(Pose, AnglesAreNotReducedModulo360)
     EXPECT_EQ(xrot, 362.0f);
 }
 
-TEST_F(Pose, AnglesStopGrowingWhereSinglePrecisionRunsOut)
-{
-    stepTo(16777215);
-    EXPECT_LT(xrot, 33554432.0f);
-    stepTo(16777216);
-    EXPECT_EQ(xrot, 33554432.0f);
-    stepTo(16777218);
-    EXPECT_EQ(xrot, 33554432.0f);
+class Saturation : public Pose, public ::testing::WithParamInterface<SaturationRow> {};
 
-    // Past 2^24 the steps of 3 round to 2 or 4.
-    stepTo(18175317);
-    EXPECT_LT(yrot, 67108864.0f);
-    const float before = yrot;
-    stepTo(18175318);
-    EXPECT_EQ(yrot, 67108864.0f);
-    EXPECT_TRUE(yrot - before == 2.0f || yrot - before == 4.0f);
-    stepTo(18175320);
-    EXPECT_EQ(yrot, 67108864.0f);
+TEST_P(Saturation, AngleStopsGrowingWhereSinglePrecisionRunsOut)
+{
+    const SaturationRow &row = GetParam();
+    const float &angle = row.yAxis ? yrot : xrot;
+
+    stepTo(row.lastBelow);
+    EXPECT_LT(angle, row.limit);
+    const float before = angle;
+    stepTo(row.lastBelow + 1);
+    EXPECT_EQ(angle, row.limit);
+    EXPECT_GE(angle - before, row.smallestStep);
+    EXPECT_LE(angle - before, row.largestStep);
+    stepTo(row.lastBelow + 3);
+    EXPECT_EQ(angle, row.limit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Angles, Saturation, ::testing::ValuesIn(saturationRows), CaseName());
 
 }  // namespace
