@@ -142,8 +142,9 @@ const BounceRow bounceRows[] = {
 // How far a height of the table may lie from its seven digits, world units.
 const float bounceHeightTolerance = 1e-6f;
 
-// Idle calls in one period of the bounce, and the calls at its top and bottom.
-const int bouncePeriod = 104;
+// Idle calls in one period of the bounce, and the calls at its top and bottom; retyped from the
+// written motion on purpose, not taken from the scene's header.
+const int bouncePeriodCalls = 104;
 const int bounceTopCall = 51;
 const int bounceBottomCall = 103;
 

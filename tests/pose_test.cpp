@@ -46,25 +46,25 @@ TEST_F(Pose, BouncesThroughTheMotionTable)
 
 TEST_F(Pose, RepeatsEveryPeriodAndRetracesItsWayUp)
 {
-    float heights[2 * bouncePeriod + 1];
-    bool directions[2 * bouncePeriod + 1];
+    float heights[2 * bouncePeriodCalls + 1];
+    bool directions[2 * bouncePeriodCalls + 1];
     heights[0] = cubeHeight;
     directions[0] = rising;
-    for (int call = 1; call <= 2 * bouncePeriod; ++call) {
+    for (int call = 1; call <= 2 * bouncePeriodCalls; ++call) {
         idle();
         heights[call] = cubeHeight;
         directions[call] = rising;
     }
-    for (int call = 1; call <= bouncePeriod; ++call) {
-        EXPECT_EQ(bitsOf(heights[call + bouncePeriod]), bitsOf(heights[call])) << "call " << call + bouncePeriod;
-        EXPECT_EQ(directions[call + bouncePeriod], directions[call]) << "call " << call + bouncePeriod;
+    for (int call = 1; call <= bouncePeriodCalls; ++call) {
+        EXPECT_EQ(bitsOf(heights[call + bouncePeriodCalls]), bitsOf(heights[call])) << "call " << call + bouncePeriodCalls;
+        EXPECT_EQ(directions[call + bouncePeriodCalls], directions[call]) << "call " << call + bouncePeriodCalls;
     }
     // From the top the way down to 1.02, two calls before the bottom, retraces the way up bit for
     // bit.
     for (int k = 1; k < bounceTopCall; ++k)
         EXPECT_EQ(bitsOf(heights[bounceTopCall + k]), bitsOf(heights[bounceTopCall - k])) << "k = " << k;
-    EXPECT_EQ(*std::max_element(heights, heights + 2 * bouncePeriod + 1), heights[bounceTopCall]);
-    EXPECT_EQ(*std::min_element(heights, heights + 2 * bouncePeriod + 1), heights[bounceBottomCall]);
+    EXPECT_EQ(*std::max_element(heights, heights + 2 * bouncePeriodCalls + 1), heights[bounceTopCall]);
+    EXPECT_EQ(*std::min_element(heights, heights + 2 * bouncePeriodCalls + 1), heights[bounceBottomCall]);
 }
 
 TEST_F(Pose, FirstStepAndOneRedisplayPerStep)

@@ -170,24 +170,24 @@ static void checkBounce()
 
     beginCase();
     resetPose();
-    float heights[2 * bouncePeriod + 1];
-    bool directions[2 * bouncePeriod + 1];
+    float heights[2 * bouncePeriodCalls + 1];
+    bool directions[2 * bouncePeriodCalls + 1];
     heights[0] = cubeHeight;
     directions[0] = rising;
-    for (int call = 1; call <= 2 * bouncePeriod; ++call) {
+    for (int call = 1; call <= 2 * bouncePeriodCalls; ++call) {
         idle();
         heights[call] = cubeHeight;
         directions[call] = rising;
     }
-    for (int call = 1; call <= bouncePeriod; ++call) {
-        checkBits(heights[call + bouncePeriod], bitsOf(heights[call]), "bounce", "period", "call",
-                  call + bouncePeriod);
-        check(directions[call + bouncePeriod] == directions[call], "bounce", "period", "a direction");
+    for (int call = 1; call <= bouncePeriodCalls; ++call) {
+        checkBits(heights[call + bouncePeriodCalls], bitsOf(heights[call]), "bounce", "period", "call",
+                  call + bouncePeriodCalls);
+        check(directions[call + bouncePeriodCalls] == directions[call], "bounce", "period", "a direction");
     }
     for (int k = 1; k < bounceTopCall; ++k)
         checkBits(heights[bounceTopCall + k], bitsOf(heights[bounceTopCall - k]), "bounce",
                   "wayDown", "call", bounceTopCall + k);
-    for (int call = 0; call <= 2 * bouncePeriod; ++call) {
+    for (int call = 0; call <= 2 * bouncePeriodCalls; ++call) {
         check(heights[call] <= heights[bounceTopCall], "bounce", "period", "the top is highest");
         check(heights[call] >= heights[bounceBottomCall], "bounce", "period", "the bottom is lowest");
     }
