@@ -3,7 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" test
-"$top/scripts/build.sh" -DQUILLMERE_WERROR=ON
+"$top/scripts/build.sh" -DQUILLMERE_WERROR=ON -DQUILLMERE_GLES_WINDOW=ON
 ctest --test-dir "${QUILLMERE_BUILD_DIR:-$top/build}" --output-on-failure --parallel "$(nproc)" -LE long
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but the Wine ones:
 # mingw-w64 has no sanitizers. The label "long" marks the longer runs, left to be asked for.

@@ -104,6 +104,9 @@ protected:
                                              const std::vector<std::string> &arguments)
     {
         std::vector<std::string> preloaded = { "LD_PRELOAD=" QUILLMERE_CONTEXT_REPORTER };
+#ifdef QUILLMERE_PRELOAD_SETTING
+        preloaded.push_back(QUILLMERE_PRELOAD_SETTING);
+#endif
         preloaded.insert(preloaded.end(), settings.begin(), settings.end());
         std::vector<std::string> argv = commandFor(program, server.display, preloaded);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
