@@ -2,6 +2,8 @@
 // and a window manager's close request end it with status 0; every other key and button, and a
 // menu closed without a choice, leave it animating. freeglut's OpenGL ES build has no menus, so
 // there the left button is one of the inputs that change nothing.
+#include <string>
+
 #include "../case_name.h"
 #include "running_program.h"
 #include "x_window.h"
@@ -18,6 +20,9 @@ const int menuY = 120;
 // A point of the window well clear of the menu, which is a few tens of pixels across.
 const int besideX = 30;
 const int besideY = 40;
+
+// What freeglut's OpenGL ES build, whose menu functions are stubs, writes at each press.
+const char *const menuStubNote = "fgCheckActiveMenu: STUB";
 
 // Pointer buttons as X numbers them.
 const unsigned leftButton = 1;
@@ -108,6 +113,12 @@ TEST_P(IgnoredInputTest, LeavesItAnimatingAndUpStillEndsIt)
     }
     EXPECT_TRUE(keepsRunningAndAnimating());
     EXPECT_EQ(findShownPopup(display, window), (Window)None) << "a menu opened";
+    // Where there is no menu, freeglut's stubs say that the left press reached them.
+    if (input.button == leftButton) {
+        EXPECT_NE(programOutput().find(menuStubNote), std::string::npos)
+            << "the left press did not reach freeglut; the program wrote:\n"
+            << programOutput();
+    }
 
     tapKeyOrFail(XK_Up);
     EXPECT_TRUE(endsWithStatusZero());
