@@ -21,7 +21,8 @@ const int menuY = 120;
 const int besideX = 30;
 const int besideY = 40;
 
-// What freeglut's OpenGL ES build, whose menu functions are stubs, writes at each press.
+// What freeglut's OpenGL ES build, whose menu functions are stubs, writes at every press and
+// release of a button.
 const char *const menuStubNote = "fgCheckActiveMenu: STUB";
 
 // Pointer buttons as X numbers them.
