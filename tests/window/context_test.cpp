@@ -206,21 +206,19 @@ TEST_P(MirrorTest, StaysOffTheBackgroundBelowTheFloorsNearEdge)
         })) << "no new picture within "
             << captureTimeout << " s";
         ASSERT_TRUE(stillRuns());
-        int wrongPixels = 0;
         for (const WindowPoint &at : band) {
             uint32_t rgb = 0;
             if (!pixelAt(picture, (int)at.x, (int)at.y, &rgb) || hasLevel(rgb, 0))
                 continue;
-            ++wrongPixels;
+            ++wrongCaptures;
             if (firstWrong.empty()) {
                 char line[120];
                 snprintf(line, sizeof line, "capture %d: pixel (%d, %d) is %06x", capture,
                          (int)at.x, (int)at.y, (unsigned)rgb);
                 firstWrong = line;
             }
+            break;
         }
-        if (wrongPixels)
-            ++wrongCaptures;
         last = std::move(picture);
     }
     EXPECT_EQ(wrongCaptures, 0) << "of " << mirrorCaptures
