@@ -51,9 +51,12 @@ if(NOT TARGET FreeGLUT::freeglut_static)
   message(FATAL_ERROR "${FreeGLUT_DIR} defines no FreeGLUT::freeglut_static target")
 endif()
 get_target_property(freeglutDefinitions FreeGLUT::freeglut_static INTERFACE_COMPILE_DEFINITIONS)
+if(NOT freeglutDefinitions)
+  set(freeglutDefinitions "nothing")
+endif()
 if(NOT "FREEGLUT_GLES" IN_LIST freeglutDefinitions)
   message(FATAL_ERROR "The freeglut found in ${FreeGLUT_DIR} is not built for OpenGL ES: its "
-    "target defines ${freeglutDefinitions}, not FREEGLUT_GLES")
+    "target FreeGLUT::freeglut_static defines ${freeglutDefinitions}, not FREEGLUT_GLES")
 endif()
 
 add_executable(quillmere-gles app/main.cpp)
