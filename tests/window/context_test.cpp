@@ -297,15 +297,13 @@ TEST_P(SameFramesTest, BothBuildsDrawTheSameFramesPixelForPixel)
         ASSERT_EQ(dump.width, desktop.width);
         ASSERT_EQ(dump.height, desktop.height);
         for (int frame = 0; frame < framesCompared; ++frame) {
-            const size_t start = frame * frameBytes;
-            const size_t end = start + frameBytes;
+            const auto first = desktop.pixels.begin() + (long)(frame * frameBytes);
+            const auto last = first + (long)frameBytes;
             const auto differs =
-                std::mismatch(desktop.pixels.begin() + (long)start,
-                              desktop.pixels.begin() + (long)end, dump.pixels.begin() + (long)start);
-            if (differs.first == desktop.pixels.begin() + (long)end)
+                std::mismatch(first, last, dump.pixels.begin() + (first - desktop.pixels.begin()));
+            if (differs.first == last)
                 continue;
-            const size_t pixel = (size_t)(differs.first - desktop.pixels.begin()) % frameBytes /
-                                 bytesPerPixel;
+            const size_t pixel = (size_t)(differs.first - first) / bytesPerPixel;
             FAIL() << programs()[other].name << ": frame " << frame << " differs first at pixel ("
                    << pixel % (size_t)desktop.width << ", "
                    << (size_t)desktop.height - 1 - pixel / (size_t)desktop.width
