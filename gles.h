@@ -6,7 +6,9 @@
 #define QUILLMERE_GLES_H
 
 #ifdef QUILLMERE_GLES
+#ifndef FREEGLUT_GLES        // freeglut's OpenGL ES build puts it on the command line itself
 #define FREEGLUT_GLES        // freeglut's header then includes <GLES/gl.h>, not desktop GL and GLU
+#endif
 #else
 #define GL_GLEXT_PROTOTYPES  // desktop GL declares glClearDepthf in its extension header
 #endif

@@ -1,7 +1,7 @@
 // A storm of resizes of the real program's window: 200 sizes in quick succession, among them a
 // single pixel, a strip as wide as the screen and wider, a column as tall as the screen and the
-// whole screen, then one ordinary size. The program must still be running, draw the right
-// picture for that last size, and end with status 0 on the up key.
+// whole screen, then one ordinary size. The program, in each of its builds, must still be
+// running, draw the right picture for that last size, and end with status 0 on the up key.
 #include <string>
 #include <vector>
 
@@ -11,7 +11,9 @@
 
 #include <X11/keysym.h>
 
+#include "../case_name.h"
 #include "../window/floor_samples.h"
+#include "../window/programs.h"
 
 namespace {
 
@@ -52,9 +54,9 @@ std::vector<Size> storm(unsigned screenWidth, unsigned screenHeight)
     return sizes;
 }
 
-class ResizeStorm : public RunningProgram {};
+class ResizeStorm : public RunningProgramWith<Program> {};
 
-TEST_F(ResizeStorm, LeavesTheProgramRunningAndThePictureRightForTheLastSize)
+TEST_P(ResizeStorm, LeavesTheProgramRunningAndThePictureRightForTheLastSize)
 {
     // Each resize is a round trip apart: the server has made it before the next is sent, and
     // the program meets the sizes as fast as it takes its events.
@@ -80,5 +82,7 @@ TEST_F(ResizeStorm, LeavesTheProgramRunningAndThePictureRightForTheLastSize)
     tapKeyOrFail(XK_Up);
     EXPECT_TRUE(endsWithStatusZero());
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ResizeStorm, ::testing::ValuesIn(programs()), CaseName());
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Two launches of the real program at the same moment on one X server. On Linux nothing makes
-// a launch hand off to a running instance, so both must show their windows and animate, and
-// each must end with status 0 on the up key in its own window.
+// Two launches of the real program at the same moment on one X server, in each of its builds.
+// On Linux nothing makes a launch hand off to a running instance, so both must show their
+// windows and animate, and each must end with status 0 on the up key in its own window.
 #include <sys/wait.h>
 
 #include <string>
@@ -10,7 +10,9 @@
 
 #include <X11/keysym.h>
 
+#include "../case_name.h"
 #include "../window/child_process.h"
+#include "../window/programs.h"
 #include "../window/wait_until.h"
 
 namespace {
@@ -34,25 +36,25 @@ bool showsNewPicture(Display *display, Window window)
            });
 }
 
-class TwoLaunches : public XSession {};
+class TwoLaunches : public XSession, public ::testing::WithParamInterface<Program> {};
 
-TEST_F(TwoLaunches, BothRunAndBothEndWithStatusZero)
+TEST_P(TwoLaunches, BothRunAndBothEndWithStatusZero)
 {
-    ChildProcess programs[2];
+    ChildProcess launches[2];
     std::string error;
-    for (ChildProcess &program : programs)
-        ASSERT_TRUE(startChild({ QUILLMERE_PROGRAM, "-display", server.display }, -1, &program,
+    for (ChildProcess &program : launches)
+        ASSERT_TRUE(startChild(commandFor(GetParam(), server.display), -1, &program,
                                &error))
             << error;
 
     std::vector<Window> windows;
     const bool shown = waitUntil(showTimeout, [&] {
         windows = findTopLevels(display, windowTitle);
-        return hasEnded(&programs[0]) || hasEnded(&programs[1]) ||
+        return hasEnded(&launches[0]) || hasEnded(&launches[1]) ||
                (windows.size() == 2 && isViewable(display, windows[0]) &&
                 isViewable(display, windows[1]));
     });
-    for (const ChildProcess &program : programs)
+    for (const ChildProcess &program : launches)
         EXPECT_FALSE(program.reaped) << "a program " << describeEnd(program) << ":\n"
                                      << childOutput(program);
     ASSERT_TRUE(shown) << windows.size() << " windows shown within " << showTimeout << " s";
@@ -72,12 +74,14 @@ TEST_F(TwoLaunches, BothRunAndBothEndWithStatusZero)
             return findTopLevels(display, windowTitle).size() == before - 1;
         })) << "the window is still there " << endTimeout << " s after the up key";
     }
-    for (ChildProcess &program : programs) {
+    for (ChildProcess &program : launches) {
         EXPECT_TRUE(waitForEnd(&program, endTimeout)) << "a program still runs";
         EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0)
             << "a program " << describeEnd(program) << ":\n" << childOutput(program);
         stopChild(&program);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, TwoLaunches, ::testing::ValuesIn(programs()), CaseName());
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The real program's answers to input under a virtual X server: the up key, the menu's "Quit"
 // and a window manager's close request end it with status 0; every other key and button, and a
-// menu closed without a choice, leave it animating.
+// menu closed without a choice, leave it animating. freeglut's OpenGL ES build has no menus, so
+// there the left button is one of the inputs that change nothing.
+#include <string>
+
 #include "../case_name.h"
 #include "running_program.h"
 #include "x_window.h"
@@ -18,6 +21,10 @@ const int menuY = 120;
 const int besideX = 30;
 const int besideY = 40;
 
+// What freeglut's OpenGL ES build, whose menu functions are stubs, writes at every press and
+// release of a button.
+const char *const menuStubNote = "fgCheckActiveMenu: STUB";
+
 // Pointer buttons as X numbers them.
 const unsigned leftButton = 1;
 const unsigned middleButton = 2;
@@ -31,14 +38,14 @@ struct IgnoredInput {
     unsigned button;
 };
 
-// Names the case in GoogleTest's messages.
-void PrintTo(const IgnoredInput &input, std::ostream *out)
+// Whether the input is one that the program ignores: all are, but the left button where it
+// opens the menu.
+bool isIgnoredBy(const Program &program, const IgnoredInput &input)
 {
-    *out << input.name;
+    return input.button != leftButton || !program.hasMenu;
 }
 
-class IgnoredInputTest : public RunningProgram,
-                         public ::testing::WithParamInterface<IgnoredInput> {};
+using IgnoredInputTest = RunningProgramWith<ProgramCase<IgnoredInput>>;
 
 // A way to close the open menu without choosing its entry: a button pressed at (x, y) in the
 // window.
@@ -49,29 +56,34 @@ struct MenuDismissal {
     int y;
 };
 
-// Names the case in GoogleTest's messages.
-void PrintTo(const MenuDismissal &dismissal, std::ostream *out)
+// Whether the program has a menu to dismiss.
+bool hasMenuToDismiss(const Program &program, const MenuDismissal &)
 {
-    *out << dismissal.name;
+    return program.hasMenu;
 }
 
-class MenuDismissalTest : public RunningProgram,
-                          public ::testing::WithParamInterface<MenuDismissal> {};
+using MenuDismissalTest = RunningProgramWith<ProgramCase<MenuDismissal>>;
 
-TEST_F(RunningProgram, UpKeyEndsItWithStatusZero)
+// The ways out, against every program, and the menu, against the programs that have it.
+class EndingTest : public RunningProgramWith<Program> {};
+class MenuTest : public RunningProgramWith<Program> {};
+
+TEST_P(EndingTest, UpKeyEndsItWithStatusZero)
 {
     tapKeyOrFail(XK_Up);
     EXPECT_TRUE(endsWithStatusZero());
 }
 
-TEST_F(RunningProgram, CloseRequestEndsItWithStatusZero)
+TEST_P(EndingTest, CloseRequestEndsItWithStatusZero)
 {
     ASSERT_TRUE(sendCloseRequest(display, window))
         << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
     EXPECT_TRUE(endsWithStatusZero());
 }
 
-TEST_F(RunningProgram, LeftButtonOpensMenuAtPointerAndQuitEndsIt)
+INSTANTIATE_TEST_SUITE_P(Programs, EndingTest, ::testing::ValuesIn(programs()), CaseName());
+
+TEST_P(MenuTest, LeftButtonOpensMenuAtPointerAndQuitEndsIt)
 {
     movePointer(display, window, menuX, menuY);
     clickButton(display, leftButton);
@@ -88,9 +100,12 @@ TEST_F(RunningProgram, LeftButtonOpensMenuAtPointerAndQuitEndsIt)
     EXPECT_TRUE(endsWithStatusZero());
 }
 
+INSTANTIATE_TEST_SUITE_P(ProgramsWithMenu, MenuTest, ::testing::ValuesIn(programsWithMenu()),
+                         CaseName());
+
 TEST_P(IgnoredInputTest, LeavesItAnimatingAndUpStillEndsIt)
 {
-    const IgnoredInput &input = GetParam();
+    const IgnoredInput &input = GetParam().row;
     if (input.button) {
         movePointer(display, window, besideX, besideY);
         clickButton(display, input.button);
@@ -99,6 +114,12 @@ TEST_P(IgnoredInputTest, LeavesItAnimatingAndUpStillEndsIt)
     }
     EXPECT_TRUE(keepsRunningAndAnimating());
     EXPECT_EQ(findShownPopup(display, window), (Window)None) << "a menu opened";
+    // Where there is no menu, freeglut's stubs say that the left press reached them.
+    if (input.button == leftButton) {
+        EXPECT_NE(programOutput().find(menuStubNote), std::string::npos)
+            << "the left press did not reach freeglut; the program wrote:\n"
+            << programOutput();
+    }
 
     tapKeyOrFail(XK_Up);
     EXPECT_TRUE(endsWithStatusZero());
@@ -106,26 +127,27 @@ TEST_P(IgnoredInputTest, LeavesItAnimatingAndUpStillEndsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     KeysAndButtons, IgnoredInputTest,
-    ::testing::Values(IgnoredInput{ "down", XK_Down, 0 }, IgnoredInput{ "left", XK_Left, 0 },
-                      IgnoredInput{ "right", XK_Right, 0 }, IgnoredInput{ "f1", XK_F1, 0 },
-                      IgnoredInput{ "f2", XK_F2, 0 }, IgnoredInput{ "f3", XK_F3, 0 },
-                      IgnoredInput{ "f4", XK_F4, 0 }, IgnoredInput{ "f5", XK_F5, 0 },
-                      IgnoredInput{ "f6", XK_F6, 0 }, IgnoredInput{ "f7", XK_F7, 0 },
-                      IgnoredInput{ "f8", XK_F8, 0 }, IgnoredInput{ "f9", XK_F9, 0 },
-                      IgnoredInput{ "f10", XK_F10, 0 }, IgnoredInput{ "f11", XK_F11, 0 },
-                      IgnoredInput{ "f12", XK_F12, 0 }, IgnoredInput{ "pageUp", XK_Prior, 0 },
-                      IgnoredInput{ "pageDown", XK_Next, 0 }, IgnoredInput{ "home", XK_Home, 0 },
-                      IgnoredInput{ "end", XK_End, 0 }, IgnoredInput{ "insert", XK_Insert, 0 },
-                      IgnoredInput{ "letterQ", XK_q, 0 }, IgnoredInput{ "space", XK_space, 0 },
-                      IgnoredInput{ "enter", XK_Return, 0 },
-                      IgnoredInput{ "escape", XK_Escape, 0 },
-                      IgnoredInput{ "middleButton", 0, middleButton },
-                      IgnoredInput{ "rightButton", 0, rightButton }),
+    ::testing::ValuesIn(acrossPrograms<IgnoredInput>(
+        { { "down", XK_Down, 0 },         { "left", XK_Left, 0 },
+          { "right", XK_Right, 0 },       { "f1", XK_F1, 0 },
+          { "f2", XK_F2, 0 },             { "f3", XK_F3, 0 },
+          { "f4", XK_F4, 0 },             { "f5", XK_F5, 0 },
+          { "f6", XK_F6, 0 },             { "f7", XK_F7, 0 },
+          { "f8", XK_F8, 0 },             { "f9", XK_F9, 0 },
+          { "f10", XK_F10, 0 },           { "f11", XK_F11, 0 },
+          { "f12", XK_F12, 0 },           { "pageUp", XK_Prior, 0 },
+          { "pageDown", XK_Next, 0 },     { "home", XK_Home, 0 },
+          { "end", XK_End, 0 },           { "insert", XK_Insert, 0 },
+          { "letterQ", XK_q, 0 },         { "space", XK_space, 0 },
+          { "enter", XK_Return, 0 },      { "escape", XK_Escape, 0 },
+          { "leftButton", 0, leftButton }, { "middleButton", 0, middleButton },
+          { "rightButton", 0, rightButton } },
+        isIgnoredBy)),
     CaseName());
 
 TEST_P(MenuDismissalTest, ClosesItWithoutAChoiceAndLeavesItAnimating)
 {
-    const MenuDismissal &dismissal = GetParam();
+    const MenuDismissal &dismissal = GetParam().row;
     movePointer(display, window, menuX, menuY);
     clickButton(display, leftButton);
     Window menu;
@@ -145,9 +167,11 @@ TEST_P(MenuDismissalTest, ClosesItWithoutAChoiceAndLeavesItAnimating)
 // the menu opens, is part of the menu's window and opens nothing. Keys do not close it.
 INSTANTIATE_TEST_SUITE_P(
     ClicksOutsideTheEntry, MenuDismissalTest,
-    ::testing::Values(MenuDismissal{ "rightButtonBesideIt", rightButton, besideX, besideY },
-                      MenuDismissal{ "middleButtonBesideIt", middleButton, besideX, besideY },
-                      MenuDismissal{ "leftButtonOnItsCorner", leftButton, menuX, menuY }),
+    ::testing::ValuesIn(acrossPrograms<MenuDismissal>(
+        { { "rightButtonBesideIt", rightButton, besideX, besideY },
+          { "middleButtonBesideIt", middleButton, besideX, besideY },
+          { "leftButtonOnItsCorner", leftButton, menuX, menuY } },
+        hasMenuToDismiss)),
     CaseName());
 
 } // namespace

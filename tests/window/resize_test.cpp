@@ -1,6 +1,6 @@
 // After resizes of the real program's window the picture is drawn for the latest size: the
 // floor's edges lie where the camera puts them at that size's aspect ratio, worked out here in
-// double precision, whatever the sizes before it were.
+// double precision, whatever the sizes before it were; in both builds of the program.
 #include <math.h>
 #include <stdio.h>
 
@@ -30,17 +30,11 @@ struct ResizeCase {
     std::vector<Size> sizes;
 };
 
-// Names the case in GoogleTest's messages.
-void PrintTo(const ResizeCase &resizes, std::ostream *out)
-{
-    *out << resizes.name;
-}
-
-class ResizeTest : public RunningProgram, public ::testing::WithParamInterface<ResizeCase> {};
+using ResizeTest = RunningProgramWith<ProgramCase<ResizeCase>>;
 
 TEST_P(ResizeTest, FloorEdgesLieWhereTheLatestSizePutsThem)
 {
-    const ResizeCase &resizes = GetParam();
+    const ResizeCase &resizes = GetParam().row;
     for (const Size &size : resizes.sizes)
         XResizeWindow(display, window, (unsigned)size.width, (unsigned)size.height);
     XSync(display, False);
@@ -71,11 +65,13 @@ TEST_P(ResizeTest, FloorEdgesLieWhereTheLatestSizePutsThem)
 // earlier size's projection or viewport would put the floor's side edges well off the samples.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ResizeTest,
-    ::testing::Values(ResizeCase{ "asOpened", {} },
-                      ResizeCase{ "largerThenSmaller", { { 600, 300 }, { 240, 200 } } },
-                      ResizeCase{ "smallerThenLarger", { { 200, 200 }, { 640, 400 } } },
-                      ResizeCase{ "veryThin", { { 480, 360 }, { 640, 80 } } },
-                      ResizeCase{ "afterVeryThin", { { 640, 80 }, { 400, 320 } } }),
+    ::testing::ValuesIn(acrossPrograms<ResizeCase>({
+        { "asOpened", {} },
+        { "largerThenSmaller", { { 600, 300 }, { 240, 200 } } },
+        { "smallerThenLarger", { { 200, 200 }, { 640, 400 } } },
+        { "veryThin", { { 480, 360 }, { 640, 80 } } },
+        { "afterVeryThin", { { 640, 80 }, { 400, 320 } } },
+    })),
     CaseName());
 
 } // namespace

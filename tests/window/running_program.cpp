@@ -31,7 +31,7 @@ void RunningProgram::SetUp()
         << "Xvfb offers no XTest extension";
 
     std::string error;
-    ASSERT_TRUE(startChild({ QUILLMERE_PROGRAM, "-display", server.display }, -1, &program,
+    ASSERT_TRUE(startChild(commandFor(programUnderTest(), server.display), -1, &program,
                            &error))
         << error;
     const bool shown = waitUntil(showTimeout, [this] {

@@ -1,5 +1,6 @@
 // A test fixture that runs the real program under its own virtual X server: on top of the
 // X session it starts the program, and waits until the program's window is shown and animating.
+// Which program, of the table in programs.h, the test's parameter says.
 #ifndef QUILLMERE_RUNNING_PROGRAM_H
 #define QUILLMERE_RUNNING_PROGRAM_H
 
@@ -10,11 +11,15 @@
 #include "x_session.h"
 
 #include "child_process.h"
+#include "programs.h"
 
 class RunningProgram : public XSession {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The program that the test runs.
+    virtual const Program &programUnderTest() const = 0;
 
     // Whether the program has not ended; if it has, the failure says how and what it wrote.
     ::testing::AssertionResult stillRuns();
@@ -43,6 +48,16 @@ protected:
 
     ChildProcess program;
     Window window = None;
+};
+
+// The fixture for a test whose parameter is a Program, or a ProgramCase that carries one.
+template <typename Param>
+class RunningProgramWith : public RunningProgram, public ::testing::WithParamInterface<Param> {
+protected:
+    const Program &programUnderTest() const override
+    {
+        return programOf(this->GetParam());
+    }
 };
 
 #endif

@@ -59,14 +59,27 @@ static double distanceToSegment(WindowPoint p, WindowPoint a, WindowPoint b)
     return hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// The camera's axes: forward, side and up, as the viewing transform builds them.
+static void cameraAxes(WorldPoint *forward, WorldPoint *side, WorldPoint *upward)
+{
+    *forward = unit(minus(centre, eye));
+    *side = unit(cross(*forward, up));
+    *upward = cross(*side, *forward);
+}
+
+// The projection's scale of the vertical, the cotangent of half the field of view.
+static double focalScale()
+{
+    return 1.0 / tan(fieldOfView / 2.0 * radiansPerDegree);
+}
+
 WindowPoint projectToWindow(WorldPoint point, int width, int height)
 {
-    const WorldPoint forward = unit(minus(centre, eye));
-    const WorldPoint side = unit(cross(forward, up));
-    const WorldPoint upward = cross(side, forward);
+    WorldPoint forward, side, upward;
+    cameraAxes(&forward, &side, &upward);
     const WorldPoint offset = minus(point, eye);
 
-    const double focal = 1.0 / tan(fieldOfView / 2.0 * radiansPerDegree);
+    const double focal = focalScale();
     const double aspect = (double)width / (double)height;
     const double depth = dot(forward, offset);
     const double ndcX = focal / aspect * dot(side, offset) / depth;
@@ -105,4 +118,22 @@ double distanceToFloorOutline(WindowPoint point, int width, int height)
                                              projectToWindow(floorCorners[(i + 1) % 4], width,
                                                              height)));
     return nearest;
+}
+
+double distanceFromSightLine(WindowPoint through, WorldPoint point, int width, int height)
+{
+    WorldPoint forward, side, upward;
+    cameraAxes(&forward, &side, &upward);
+    const double focal = focalScale();
+    const double aspect = (double)width / (double)height;
+    // projectToWindow undone for a point at unit depth along the viewing axis.
+    const double ndcX = 2.0 * through.x / width - 1.0;
+    const double ndcY = 1.0 - 2.0 * through.y / height;
+    const double sideways = ndcX * aspect / focal;
+    const double upwards = ndcY / focal;
+    const WorldPoint sight = unit({ forward.x + sideways * side.x + upwards * upward.x,
+                                    forward.y + sideways * side.y + upwards * upward.y,
+                                    forward.z + sideways * side.z + upwards * upward.z });
+    const WorldPoint apart = cross(minus(point, eye), sight);
+    return sqrt(dot(apart, apart));
 }

@@ -31,4 +31,8 @@ WindowPoint besideFloorEdge(WorldPoint from, WorldPoint to, double along, double
 // Distance in pixels from a window point to the nearest edge of the floor as drawn.
 double distanceToFloorOutline(WindowPoint point, int width, int height);
 
+// Distance in world units from a world point to the line of sight through a window point: below
+// the radius of a ball round that point, the ball covers the window point.
+double distanceFromSightLine(WindowPoint through, WorldPoint point, int width, int height);
+
 #endif
