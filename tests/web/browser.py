@@ -138,7 +138,7 @@ class Browser:
         if os.geteuid() == 0:
             options.append('--no-sandbox')
         self.process = subprocess.Popen(
-            [shutil.which('chromium') or 'chromium'] + options + ['about:blank'],
+            [os.environ.get('QUILLMERE_CHROMIUM', 'chromium')] + options + ['about:blank'],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.next_id = 0
         self.socket = None

@@ -59,6 +59,10 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        if not (os.path.isfile(os.path.join(PAGE_FOLDER, 'quillmere.wasm')) and
+                os.access(SNAPSHOT_TOOL, os.X_OK)):
+            raise RuntimeError('QUILLMERE_WEB_PAGE must hold the built page and QUILLMERE_SNAPSHOT '
+                               'name the snapshot tool')
         cls.server = browser.PageServer(PAGE_FOLDER)
         try:
             cls.browser = browser.Browser()
@@ -148,6 +152,10 @@ class Loop(PageTest):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
         self.assert_animating()
+        # The pose itself: the last frame shows as many steps as there were frames before it,
+        # which any idle call besides the loop's would put ahead.
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        self.assert_ended()
 
     def test_one_pass_per_animation_frame(self):
         self.open()
