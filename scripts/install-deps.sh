@@ -16,6 +16,7 @@ test_packages=(
   mingw-w64 wine wine64
   libbenchmark-dev valgrind
   clang-tidy cppcheck
+  emscripten chromium python3
 )
 
 case "${1:-}" in

@@ -17,7 +17,7 @@
 
 var LibraryQuillmereWeb = {
   $QuillmereWeb__deps: ['$GLUT', '$Browser'],
-  $QuillmereWeb__postset: 'QuillmereWeb.publish();',
+  $QuillmereWeb__postset: 'QuillmereWeb.install();',
   $QuillmereWeb: {
     // Mode bits of the display-string capabilities; the other capabilities have no bit here.
     // A comparison asks for the capability: WebGL gives 8 bits of a buffer or none.
@@ -42,8 +42,17 @@ var LibraryQuillmereWeb = {
     steps: 0,
     ended: false,
 
-    // Puts the counters on window, read-only.
-    publish: function() {
+    // Handlers of GLUT's that call the program, each kept from letting an exit escape to the
+    // page as an uncaught error; glutInit installs them.
+    handlers: ['onKeydown', 'onKeyup', 'onMousemove', 'onMouseButtonDown', 'onMouseButtonUp',
+               'onMouseWheel'],
+
+    // Wraps GLUT's event handlers, and puts the counters on window, read-only.
+    install: function() {
+      QuillmereWeb.handlers.forEach(function(name) {
+        var handler = GLUT[name];
+        GLUT[name] = function(event) { QuillmereWeb.call(function() { handler(event); }); };
+      });
       var counters = {};
       ['frames', 'steps', 'ended'].forEach(function(name) {
         Object.defineProperty(counters, name, {get: function() { return QuillmereWeb[name]; }});

@@ -142,6 +142,8 @@ class Browser:
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.next_id = 0
         self.socket = None
+        # Descriptions of the exceptions that the page left uncaught.
+        self.exceptions = []
         try:
             port = self.devtools_port()
             target = self.page_target(port)
@@ -179,11 +181,15 @@ class Browser:
         raise TimeoutError('chromium shows no page')
 
     def command(self, method, **params):
-        """Sends one DevTools command and returns its result; events on the way are dropped."""
+        """Sends one DevTools command and returns its result; of the events on the way, only
+        uncaught exceptions are kept."""
         self.next_id += 1
         self.socket.send_text(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
         while True:
             message = json.loads(self.socket.receive())
+            if message.get('method') == 'Runtime.exceptionThrown':
+                details = message['params']['exceptionDetails']
+                self.exceptions.append(details.get('exception', {}).get('description', details['text']))
             if message.get('id') == self.next_id:
                 if 'error' in message:
                     raise RuntimeError('%s: %s' % (method, message['error']))
@@ -210,6 +216,8 @@ class Browser:
         self.command('Emulation.setDeviceMetricsOverride', width=width, height=height,
                      deviceScaleFactor=1, mobile=False)
         self.command('Page.enable')
+        self.command('Runtime.enable')
+        self.exceptions = []
         self.command('Page.navigate', url=address)
         self.wait_for("document.readyState === 'complete' && window.quillmere !== undefined")
 

@@ -118,6 +118,7 @@ class PageTest(unittest.TestCase):
         frames, steps, _ = self.counters()
         self.assertEqual(frames, steps)
         self.assertIn('The program has ended', self.status())
+        self.assertEqual(self.browser.exceptions, [], 'the page reported errors')
         x, y, width, height = self.canvas()
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(width, height, frames - 1)),
                              OUTLIERS, 'the canvas does not show the last frame')
@@ -137,6 +138,15 @@ class Pictures(PageTest):
                     self.assertEqual(self.counters(), [1, frame, False])
                     picture = self.canvas_picture()
                     self.assertLessEqual(outliers(picture, snapshot(width, height, frame)), OUTLIERS)
+
+    def test_frame_buffer(self):
+        # What the display request asks for reaches WebGL: depth and stencil, no alpha and no
+        # multisampling, whose smoothed outlines the snapshot tool's frames do not have.
+        self.open('?frame=0')
+        self.browser.wait_for('quillmere.frames === 1')
+        attributes = self.browser.evaluate('Module.ctx.getContextAttributes()')
+        self.assertEqual({name: attributes[name] for name in ('depth', 'stencil', 'alpha', 'antialias')},
+                         {'depth': True, 'stencil': True, 'alpha': False, 'antialias': False})
 
     def test_the_next_frame_does_not_match(self):
         # The comparison sees one step's difference: the still is not the following frame's.
