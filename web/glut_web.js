@@ -23,7 +23,8 @@ var LibraryQuillmereWeb = {
     // A comparison asks for the capability: WebGL gives 8 bits of a buffer or none.
     modeBits: {rgba: 0, rgb: 0, alpha: 0x0008, double: 0x0002, single: 0, depth: 0x0010,
                stencil: 0x0020, samples: 0x0080},
-    // Menus by identifier less one: each its callback and its entries ({label, value}).
+    // The menus in the order of their creation, identifier 1 first: each its callback and its
+    // entries ({label, value}).
     menus: [],
     // Identifier of the current menu, 0 for none.
     currentMenu: 0,
@@ -42,8 +43,8 @@ var LibraryQuillmereWeb = {
     steps: 0,
     ended: false,
 
-    // Handlers of GLUT's that call the program, each kept from letting an exit escape to the
-    // page as an uncaught error; glutInit installs them.
+    // Handlers of GLUT's that call the program, which glutInit installs: each is kept from
+    // letting an exit escape to the page as an uncaught error, and does nothing after it.
     handlers: ['onKeydown', 'onKeyup', 'onMousemove', 'onMouseButtonDown', 'onMouseButtonUp',
                'onMouseWheel'],
 
@@ -51,7 +52,9 @@ var LibraryQuillmereWeb = {
     install: function() {
       QuillmereWeb.handlers.forEach(function(name) {
         var handler = GLUT[name];
-        GLUT[name] = function(event) { QuillmereWeb.call(function() { handler(event); }); };
+        GLUT[name] = function(event) {
+          if (!QuillmereWeb.ended) QuillmereWeb.call(function() { handler(event); });
+        };
       });
       var counters = {};
       ['frames', 'steps', 'ended'].forEach(function(name) {
@@ -110,8 +113,7 @@ var LibraryQuillmereWeb = {
         var item = document.createElement('div');
         item.setAttribute('role', 'menuitem');
         item.textContent = entry.label;
-        item.addEventListener('click', function(event) {
-          event.stopPropagation();
+        item.addEventListener('click', function() {
           QuillmereWeb.closeMenu();
           QuillmereWeb.call(function() { {{{ makeDynCall('vi', 'menu.callback') }}}(entry.value); });
         });
@@ -139,7 +141,7 @@ var LibraryQuillmereWeb = {
         return;
       }
       var id = QuillmereWeb.attachedMenus[event.button];
-      if (QuillmereWeb.stopped || !id || event.target !== Module['canvas']) return;
+      if (QuillmereWeb.ended || !id || event.target !== Module['canvas']) return;
       event.stopPropagation();
       event.preventDefault();
       QuillmereWeb.openMenu(QuillmereWeb.menus[id - 1], event.clientX, event.clientY);
@@ -153,12 +155,11 @@ var LibraryQuillmereWeb = {
         QuillmereWeb.popup.remove();
         QuillmereWeb.popup = null;
       }
-      window.removeEventListener('keydown', GLUT.onKeydown, true);
-      window.removeEventListener('mousedown', QuillmereWeb.onMouseDown, true);
       if (Module['onProgramEnd']) Module['onProgramEnd'](status);
     }
   },
 
+  // The display request as capability words, each optionally with a comparison ("depth>=16").
   glutInitDisplayString__deps: ['$QuillmereWeb'],
   glutInitDisplayString__sig: 'vi',
   glutInitDisplayString: function(string) {
@@ -170,6 +171,7 @@ var LibraryQuillmereWeb = {
     GLUT.initDisplayMode = mode;
   },
 
+  // A new menu, made current; its identifier.
   glutCreateMenu__deps: ['$QuillmereWeb'],
   glutCreateMenu__sig: 'ii',
   glutCreateMenu: function(callback) {
@@ -178,6 +180,7 @@ var LibraryQuillmereWeb = {
     return QuillmereWeb.currentMenu;
   },
 
+  // An entry at the end of the current menu.
   glutAddMenuEntry__deps: ['$QuillmereWeb'],
   glutAddMenuEntry__sig: 'vii',
   glutAddMenuEntry: function(label, value) {
@@ -185,6 +188,7 @@ var LibraryQuillmereWeb = {
     QuillmereWeb.menus[QuillmereWeb.currentMenu - 1].entries.push({label: UTF8ToString(label), value: value});
   },
 
+  // The current menu on a mouse button of the canvas.
   glutAttachMenu__deps: ['$QuillmereWeb'],
   glutAttachMenu__sig: 'vi',
   glutAttachMenu: function(button) {
@@ -194,12 +198,14 @@ var LibraryQuillmereWeb = {
     window.addEventListener('mousedown', QuillmereWeb.onMouseDown, true);
   },
 
+  // The idle callback, called by the passes only.
   glutIdleFunc__deps: ['$QuillmereWeb'],
   glutIdleFunc__sig: 'vi',
   glutIdleFunc: function(func) {
     GLUT.idleFunc = func;
   },
 
+  // Marks the window for the next pass's display.
   glutPostRedisplay__deps: ['$QuillmereWeb'],
   glutPostRedisplay__sig: 'v',
   glutPostRedisplay: function() {
@@ -216,6 +222,8 @@ var LibraryQuillmereWeb = {
     throw 'unwind';
   },
 
+  // The C library's exit: the end of the run, then Emscripten's exit, which throws so that
+  // the program's code goes no further.
   exit__deps: ['$QuillmereWeb'],
   exit__sig: 'vi',
   exit: function(status) {
