@@ -119,7 +119,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(frames, steps)
         self.assertIn('The program has ended', self.status())
         self.assertEqual(self.browser.exceptions, [], 'the page reported errors')
-        x, y, width, height = self.canvas()
+        width, height = self.canvas()[2:]
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(width, height, frames - 1)),
                              OUTLIERS, 'the canvas does not show the last frame')
 
@@ -180,7 +180,8 @@ class Loop(PageTest):
             "  }"
             "  requestAnimationFrame(tick); })")
         self.assertLessEqual(abs(passes - ticks), 1)
-        self.assertEqual(self.counters()[0], self.counters()[1])
+        frames, steps, _ = self.counters()
+        self.assertEqual(frames, steps)
 
 
 class Keys(PageTest):
