@@ -18,6 +18,7 @@ test_packages=(
   libbenchmark-dev valgrind
   clang-tidy cppcheck
   g++-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
+  emscripten chromium python3
 )
 
 case "${1:-}" in

@@ -1,0 +1,306 @@
+"""The browser page under test: a loopback HTTP server for the page's folder, headless Chromium
+driven over the DevTools protocol (through a minimal WebSocket client of the standard library),
+and PNG pictures read into rows of RGB pixels."""
+import base64
+import functools
+import hashlib
+import http.server
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+# Seconds that a test waits for the browser, or for a condition in the page, before it fails.
+TIMEOUT = 30.0
+
+# Chromium's options: headless, with software WebGL (SwiftShader, which this Chromium allows only
+# when asked for), and nothing that reaches the network on its own.
+CHROMIUM_OPTIONS = [
+    '--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', '--disable-extensions', '--mute-audio',
+    '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0',
+]
+
+
+# Requests to the browser's own HTTP end, never through a proxy.
+LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves files without logging each request."""
+
+    def log_message(self, format, *args):
+        pass
+
+
+class PageServer:
+    """An HTTP server on 127.0.0.1, on a free port, for one folder."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.address = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class WebSocket:
+    """A client end of a WebSocket (RFC 6455): text messages out, messages in."""
+
+    def __init__(self, host, port, path):
+        self.sock = socket.create_connection((host, port), timeout=TIMEOUT)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(('GET %s HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\n'
+                           'Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n'
+                           'Sec-WebSocket-Version: 13\r\n\r\n' % (path, host, port, key)).encode())
+        response = b''
+        while b'\r\n\r\n' not in response:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise ConnectionError('the browser closed the connection during the handshake')
+            response += chunk
+        head, self.pending = response.split(b'\r\n\r\n', 1)
+        accept = base64.b64encode(hashlib.sha1(
+            (key + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11').encode()).digest()).decode()
+        if not head.startswith(b'HTTP/1.1 101') or accept.encode() not in head:
+            raise ConnectionError('no WebSocket handshake: ' + head.decode(errors='replace'))
+
+    def read(self, count):
+        while len(self.pending) < count:
+            chunk = self.sock.recv(1 << 20)
+            if not chunk:
+                raise ConnectionError('the browser closed the connection')
+            self.pending += chunk
+        data, self.pending = self.pending[:count], self.pending[count:]
+        return data
+
+    def send(self, opcode, payload):
+        # Frames from a client are masked.
+        mask = os.urandom(4)
+        length = len(payload)
+        if length < 126:
+            header = struct.pack('!BB', 0x80 | opcode, 0x80 | length)
+        elif length < 1 << 16:
+            header = struct.pack('!BBH', 0x80 | opcode, 0x80 | 126, length)
+        else:
+            header = struct.pack('!BBQ', 0x80 | opcode, 0x80 | 127, length)
+        masked = bytes(byte ^ mask[i % 4] for i, byte in enumerate(payload))
+        self.sock.sendall(header + mask + masked)
+
+    def send_text(self, text):
+        self.send(0x1, text.encode())
+
+    def receive(self):
+        """The next whole data message, as text; answers pings on the way."""
+        message = b''
+        while True:
+            first, second = self.read(2)
+            length = second & 0x7F
+            if length == 126:
+                length = struct.unpack('!H', self.read(2))[0]
+            elif length == 127:
+                length = struct.unpack('!Q', self.read(8))[0]
+            payload = self.read(length)
+            opcode = first & 0x0F
+            if opcode == 0x8:
+                raise ConnectionError('the browser closed the WebSocket')
+            if opcode == 0x9:
+                self.send(0xA, payload)
+                continue
+            if opcode in (0x0, 0x1, 0x2):
+                message += payload
+                if first & 0x80:
+                    return message.decode()
+
+    def close(self):
+        self.sock.close()
+
+
+class Browser:
+    """Headless Chromium with a fresh profile and one page, driven over the DevTools protocol."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix='quillmere-chromium-')
+        options = CHROMIUM_OPTIONS + ['--user-data-dir=' + self.profile]
+        # Chromium's sandbox refuses to run as root; as any other user it stays on.
+        if os.geteuid() == 0:
+            options.append('--no-sandbox')
+        self.process = subprocess.Popen(
+            [os.environ.get('QUILLMERE_CHROMIUM', 'chromium')] + options + ['about:blank'],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.next_id = 0
+        self.socket = None
+        # Descriptions of the exceptions that the page left uncaught.
+        self.exceptions = []
+        try:
+            port = self.devtools_port()
+            target = self.page_target(port)
+            self.socket = WebSocket('127.0.0.1', port, target)
+        except Exception:
+            self.close()
+            raise
+
+    def devtools_port(self):
+        # Chromium writes the port that it chose into the profile once it listens.
+        active = os.path.join(self.profile, 'DevToolsActivePort')
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError('chromium ended with status %d' % self.process.returncode)
+            try:
+                with open(active) as lines:
+                    port = lines.readline().strip()
+                if port:
+                    return int(port)
+            except FileNotFoundError:
+                pass
+            time.sleep(0.05)
+        raise TimeoutError('chromium wrote no DevToolsActivePort')
+
+    def page_target(self, port):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            with LOOPBACK.open('http://127.0.0.1:%d/json/list' % port, timeout=TIMEOUT) as response:
+                targets = json.load(response)
+            for target in targets:
+                if target.get('type') == 'page':
+                    return '/devtools/page/' + target['id']
+            time.sleep(0.05)
+        raise TimeoutError('chromium shows no page')
+
+    def command(self, method, **params):
+        """Sends one DevTools command and returns its result; of the events on the way, only
+        uncaught exceptions are kept."""
+        self.next_id += 1
+        self.socket.send_text(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
+        while True:
+            message = json.loads(self.socket.receive())
+            if message.get('method') == 'Runtime.exceptionThrown':
+                details = message['params']['exceptionDetails']
+                self.exceptions.append(details.get('exception', {}).get('description', details['text']))
+            if message.get('id') == self.next_id:
+                if 'error' in message:
+                    raise RuntimeError('%s: %s' % (method, message['error']))
+                return message['result']
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page (promises awaited)."""
+        result = self.command('Runtime.evaluate', expression=expression, returnByValue=True,
+                              awaitPromise=True)
+        if 'exceptionDetails' in result:
+            raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
+        return result['result'].get('value')
+
+    def wait_for(self, expression, timeout=TIMEOUT):
+        """Waits until a JavaScript expression is true in the page."""
+        deadline = time.monotonic() + timeout
+        while not self.evaluate(expression):
+            if time.monotonic() > deadline:
+                raise TimeoutError('the page never made this true: ' + expression)
+            time.sleep(0.02)
+
+    def open(self, address, width, height):
+        """Loads a page into a viewport of the given size, at one device pixel per CSS pixel."""
+        self.command('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                     deviceScaleFactor=1, mobile=False)
+        self.command('Page.enable')
+        self.command('Runtime.enable')
+        self.exceptions = []
+        self.command('Page.navigate', url=address)
+        self.wait_for("document.readyState === 'complete' && window.quillmere !== undefined")
+
+    def screenshot(self, x, y, width, height):
+        """A rectangle of the page as rows of RGB pixels."""
+        result = self.command('Page.captureScreenshot', format='png', captureBeyondViewport=False,
+                              clip={'x': x, 'y': y, 'width': width, 'height': height, 'scale': 1})
+        return read_png(base64.b64decode(result['data']))
+
+    def mouse(self, kind, x, y, button):
+        self.command('Input.dispatchMouseEvent', type=kind, x=x, y=y, button=button,
+                     buttons={'left': 1, 'middle': 4, 'right': 2}[button], clickCount=1)
+
+    def click(self, x, y, button='left'):
+        """A press and a release of a mouse button at a point of the page."""
+        self.command('Input.dispatchMouseEvent', type='mouseMoved', x=x, y=y)
+        self.mouse('mousePressed', x, y, button)
+        self.mouse('mouseReleased', x, y, button)
+
+    def press_key(self, key, code, key_code):
+        """A press and a release of a key: its DOM key and code, and its Windows key code."""
+        for kind in ('rawKeyDown', 'keyUp'):
+            self.command('Input.dispatchKeyEvent', type=kind, key=key, code=code,
+                         windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+
+    def close(self):
+        if self.socket is not None:
+            self.socket.close()
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def read_png(data):
+    """A PNG picture of 8-bit RGB or RGBA, not interlaced, as (width, height, rows): each row a
+    bytes object of R, G, B for each pixel."""
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError('not a PNG picture')
+    position = 8
+    compressed = b''
+    while position < len(data):
+        length, kind = struct.unpack('!I4s', data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        position += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('!IIBBBBB', body)
+            if depth != 8 or colour not in (2, 6) or interlace != 0:
+                raise ValueError('PNG of depth %d, colour type %d, interlace %d' %
+                                 (depth, colour, interlace))
+            channels = 3 if colour == 2 else 4
+        elif kind == b'IDAT':
+            compressed += body
+        elif kind == b'IEND':
+            break
+    raw = zlib.decompress(compressed)
+    stride = width * channels
+    rows = []
+    previous = bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        row = bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + up) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                distances = (abs(estimate - left), abs(estimate - up), abs(estimate - corner))
+                predictor = (left, up, corner)[distances.index(min(distances))]
+                row[i] = (row[i] + predictor) & 0xFF
+        previous = row
+        if channels == 4:
+            row = bytearray(value for i, value in enumerate(row) if i % 4 != 3)
+        rows.append(bytes(row))
+    return width, height, rows

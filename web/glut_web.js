@@ -1,0 +1,235 @@
+// The browser build's GLUT additions and changes, merged over Emscripten's GLUT (--js-library):
+// - glutInitDisplayString, which Emscripten's GLUT lacks, read into the same mode bits as
+//   glutInitDisplayMode;
+// - glutCreateMenu, glutAddMenuEntry and glutAttachMenu, which it lacks too, as a pop-up element
+//   in the page, opened at the pointer by the attached button; choosing an entry closes it and
+//   then calls the menu's callback with the entry's value; a press anywhere else closes it;
+// - the main loop: Emscripten's GLUT runs idle on a timer, several times between two displays.
+//   Here one pass per animation frame of the browser draws the window if it is marked for
+//   redisplay and then calls idle once, as a GLUT main loop does; the loop waits while the menu
+//   is open;
+// - exit: the C library's exit only throws, so the page would go on animating from its events.
+//   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd).
+// The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
+// first reshape, then one display, and the loop stops.
+// window.quillmere holds read-only counters for a test to read: frames (display calls), steps
+// (idle calls), ended (exit was called) and menuOpen.
+
+var LibraryQuillmereWeb = {
+  $QuillmereWeb__deps: ['$GLUT', '$Browser'],
+  $QuillmereWeb__postset: 'QuillmereWeb.install();',
+  $QuillmereWeb: {
+    // Mode bits of the display-string capabilities; the other capabilities have no bit here.
+    // A comparison asks for the capability: WebGL gives 8 bits of a buffer or none.
+    modeBits: {rgba: 0, rgb: 0, alpha: 0x0008, double: 0x0002, single: 0, depth: 0x0010,
+               stencil: 0x0020, samples: 0x0080},
+    // The menus in the order of their creation, identifier 1 first: each its callback and its
+    // entries ({label, value}).
+    menus: [],
+    // Identifier of the current menu, 0 for none.
+    currentMenu: 0,
+    // Identifier of the menu attached to each mouse button, by button number.
+    attachedMenus: {},
+    // The open pop-up element, or null.
+    popup: null,
+    // Whether the window is marked for redisplay.
+    redisplay: false,
+    // Whether a pass is requested from the browser.
+    passRequested: false,
+    // Whether the loop has stopped for good: after exit, or after a still picture.
+    stopped: false,
+    // Counters of display and idle calls, and whether exit was called.
+    frames: 0,
+    steps: 0,
+    ended: false,
+
+    // Handlers of GLUT's that call the program, which glutInit installs: each is kept from
+    // letting an exit escape to the page as an uncaught error, and does nothing after it.
+    handlers: ['onKeydown', 'onKeyup', 'onMousemove', 'onMouseButtonDown', 'onMouseButtonUp',
+               'onMouseWheel'],
+
+    // Wraps GLUT's event handlers, and puts the counters on window, read-only.
+    install: function() {
+      QuillmereWeb.handlers.forEach(function(name) {
+        var handler = GLUT[name];
+        GLUT[name] = function(event) {
+          if (!QuillmereWeb.ended) QuillmereWeb.call(function() { handler(event); });
+        };
+      });
+      var counters = {};
+      ['frames', 'steps', 'ended'].forEach(function(name) {
+        Object.defineProperty(counters, name, {get: function() { return QuillmereWeb[name]; }});
+      });
+      Object.defineProperty(counters, 'menuOpen', {get: function() { return QuillmereWeb.popup !== null; }});
+      window['quillmere'] = Object.freeze(counters);
+    },
+
+    // Calls a callback of the program; an exit inside it has already stopped everything.
+    call: function(callback) {
+      try {
+        callback();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    },
+
+    // Asks the browser for the next pass, once.
+    requestPass: function() {
+      if (QuillmereWeb.passRequested || QuillmereWeb.stopped || QuillmereWeb.popup) return;
+      QuillmereWeb.passRequested = true;
+      Browser.requestAnimationFrame(QuillmereWeb.pass);
+    },
+
+    // One pass of the main loop: the redisplay, then one idle step.
+    pass: function() {
+      QuillmereWeb.passRequested = false;
+      if (QuillmereWeb.stopped || QuillmereWeb.popup) return;
+      if (QuillmereWeb.redisplay && GLUT.displayFunc) {
+        QuillmereWeb.redisplay = false;
+        QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
+        QuillmereWeb.frames++;
+      }
+      if (Module['stillAfter'] !== undefined) QuillmereWeb.stopped = true;
+      QuillmereWeb.step();
+      QuillmereWeb.requestPass();
+    },
+
+    // One call of idle, unless the loop has stopped.
+    step: function() {
+      if (QuillmereWeb.stopped || !GLUT.idleFunc) return;
+      QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.idleFunc') }}});
+      QuillmereWeb.steps++;
+    },
+
+    // Opens the pop-up of a menu with its top left corner at a point of the page.
+    openMenu: function(menu, x, y) {
+      var popup = document.createElement('div');
+      popup.className = 'glut-menu';
+      popup.setAttribute('role', 'menu');
+      popup.style.position = 'fixed';
+      popup.style.left = x + 'px';
+      popup.style.top = y + 'px';
+      menu.entries.forEach(function(entry) {
+        var item = document.createElement('div');
+        item.setAttribute('role', 'menuitem');
+        item.textContent = entry.label;
+        item.addEventListener('click', function() {
+          QuillmereWeb.closeMenu();
+          QuillmereWeb.call(function() { {{{ makeDynCall('vi', 'menu.callback') }}}(entry.value); });
+        });
+        popup.appendChild(item);
+      });
+      document.body.appendChild(popup);
+      QuillmereWeb.popup = popup;
+    },
+
+    // Closes the open pop-up and lets the loop go on.
+    closeMenu: function() {
+      QuillmereWeb.popup.remove();
+      QuillmereWeb.popup = null;
+      QuillmereWeb.requestPass();
+    },
+
+    // A press on the page: closes the open pop-up when outside it (the press does nothing
+    // else), or opens the menu attached to the button when on the canvas.
+    onMouseDown: function(event) {
+      if (QuillmereWeb.popup) {
+        if (QuillmereWeb.popup.contains(event.target)) return;
+        event.stopPropagation();
+        event.preventDefault();
+        QuillmereWeb.closeMenu();
+        return;
+      }
+      var id = QuillmereWeb.attachedMenus[event.button];
+      if (QuillmereWeb.ended || !id || event.target !== Module['canvas']) return;
+      event.stopPropagation();
+      event.preventDefault();
+      QuillmereWeb.openMenu(QuillmereWeb.menus[id - 1], event.clientX, event.clientY);
+    },
+
+    // Ends the program's run: the last frame stays, nothing runs any more.
+    end: function(status) {
+      QuillmereWeb.ended = true;
+      QuillmereWeb.stopped = true;
+      if (QuillmereWeb.popup) {
+        QuillmereWeb.popup.remove();
+        QuillmereWeb.popup = null;
+      }
+      if (Module['onProgramEnd']) Module['onProgramEnd'](status);
+    }
+  },
+
+  // The display request as capability words, each optionally with a comparison ("depth>=16").
+  glutInitDisplayString__deps: ['$QuillmereWeb'],
+  glutInitDisplayString__sig: 'vi',
+  glutInitDisplayString: function(string) {
+    var mode = 0;
+    UTF8ToString(string).split(/\s+/).forEach(function(word) {
+      var name = word.match(/^[a-z]*/)[0];
+      if (QuillmereWeb.modeBits.hasOwnProperty(name)) mode |= QuillmereWeb.modeBits[name];
+    });
+    GLUT.initDisplayMode = mode;
+  },
+
+  // A new menu, made current; its identifier.
+  glutCreateMenu__deps: ['$QuillmereWeb'],
+  glutCreateMenu__sig: 'ii',
+  glutCreateMenu: function(callback) {
+    QuillmereWeb.menus.push({callback: callback, entries: []});
+    QuillmereWeb.currentMenu = QuillmereWeb.menus.length;
+    return QuillmereWeb.currentMenu;
+  },
+
+  // An entry at the end of the current menu.
+  glutAddMenuEntry__deps: ['$QuillmereWeb'],
+  glutAddMenuEntry__sig: 'vii',
+  glutAddMenuEntry: function(label, value) {
+    if (!QuillmereWeb.currentMenu) return;
+    QuillmereWeb.menus[QuillmereWeb.currentMenu - 1].entries.push({label: UTF8ToString(label), value: value});
+  },
+
+  // The current menu on a mouse button of the canvas.
+  glutAttachMenu__deps: ['$QuillmereWeb'],
+  glutAttachMenu__sig: 'vi',
+  glutAttachMenu: function(button) {
+    if (!QuillmereWeb.currentMenu) return;
+    QuillmereWeb.attachedMenus[button] = QuillmereWeb.currentMenu;
+    window.removeEventListener('mousedown', QuillmereWeb.onMouseDown, true);
+    window.addEventListener('mousedown', QuillmereWeb.onMouseDown, true);
+  },
+
+  // The idle callback, called by the passes only.
+  glutIdleFunc__deps: ['$QuillmereWeb'],
+  glutIdleFunc__sig: 'vi',
+  glutIdleFunc: function(func) {
+    GLUT.idleFunc = func;
+  },
+
+  // Marks the window for the next pass's display.
+  glutPostRedisplay__deps: ['$QuillmereWeb'],
+  glutPostRedisplay__sig: 'v',
+  glutPostRedisplay: function() {
+    QuillmereWeb.redisplay = true;
+  },
+
+  // The first reshape with the canvas's size, then the passes; a still's steps come first.
+  glutMainLoop__deps: ['$QuillmereWeb', 'glutReshapeWindow'],
+  glutMainLoop__sig: 'v',
+  glutMainLoop: function() {
+    _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
+    for (var i = 0; i < (Module['stillAfter'] || 0); i++) QuillmereWeb.step();
+    QuillmereWeb.requestPass();
+    throw 'unwind';
+  },
+
+  // The C library's exit: the end of the run, then Emscripten's exit, which throws so that
+  // the program's code goes no further.
+  exit__deps: ['$QuillmereWeb'],
+  exit__sig: 'vi',
+  exit: function(status) {
+    QuillmereWeb.end(status);
+    exit(status);
+  }
+};
+
+mergeInto(LibraryManager.library, LibraryQuillmereWeb);
