@@ -40,6 +40,11 @@ const double sceneTimeout = 60.0;
 // opens no window, so this is Wine's own start-up and little more.
 const double handOffTimeout = 3.0;
 
+// Pictures that the scene test examines at least: many bounces at the frame rates seen under
+// Wine, so that the top of the bounce, where the mirror image would reach past the floor's near
+// edge without the stencil mask, is among them several times.
+const int scenePictures = 300;
+
 // Pictures in a row that must each differ from the one before for the scene to count as
 // animating.
 const int changesToSee = 4;
@@ -414,7 +419,7 @@ TEST_F(WineProgram, FramesShowTheSceneWithTheMirrorOnlyInsideTheFloor)
             mirrorSeen = true;
         if (pixelOf(picture, projectToWindow(onCubePath, width, height), &rgb) && isCube(rgb))
             cubeSeen = true;
-        return !wrong.empty() || (mirrorSeen && cubeSeen);
+        return !wrong.empty() || (pictures >= scenePictures && mirrorSeen && cubeSeen);
     });
     ASSERT_FALSE(hasEnded(&program)) << "the program " << describeEnd(program) << ":\n"
                                      << childOutput(program);
