@@ -13,7 +13,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
   xvfb xauth libx11-dev libxtst-dev
-  mingw-w64 wine wine64
+  mingw-w64 wine wine64 dpkg-dev
   libbenchmark-dev valgrind
   clang-tidy cppcheck
 )
