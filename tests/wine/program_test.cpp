@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,7 +73,7 @@ const int clickY = 120;
 // is 0.4 of white plus 0.6 of that.
 const int fullChannel = 255;
 const int mirrorGreen = floorGrey;
-const int mirrorRedPlusBlue = 2 * floorGrey + 153;
+const int mirrorRedPlusBlue = 2 * floorGrey + fullChannel * 3 / 5;
 
 // A point on the floor that the mirror image's centre lies behind, seen from the eye, when the
 // cube is near the top of its bounce (at height 2 the ray from the eye through it meets the
