@@ -15,4 +15,12 @@
 
 #include <GL/glut.h>
 
+#if defined(_WIN32) && !defined(QUILLMERE_GLES)
+// Windows' opengl32 exports OpenGL 1.1 only, which has glClearDepth (double) but no glClearDepthf.
+static inline void glClearDepthf(GLclampf depth)
+{
+    glClearDepth(depth);
+}
+#endif
+
 #endif

@@ -1,4 +1,4 @@
-/* Windows entry: brings a running GLUT|ES program to the front, or starts this one by calling
+/* Windows entry: brings a running instance to the front, or starts this one by calling
  * main with the executable's path and the whole command line as its two arguments.
  * This file is C, not C++: the adapter exists to call main, and ISO C++ forbids any call of
  * main, while C allows it. main itself is defined in C++ (app/main.cpp); C++ never mangles the
@@ -8,8 +8,20 @@
 #include <stdlib.h>
 #include <string.h>
 
+#ifdef _WIN32_WCE
 /* Window class of every GLUT|ES window; one that exists belongs to a program already running. */
 static const wchar_t glutWindowClass[] = L"GLUT|ES";
+
+/* Any title: on the device every window of the class is a program's own. */
+static const wchar_t *const runningTitle = NULL;
+#else
+/* Window class of every freeglut window on desktop Windows. */
+static const wchar_t glutWindowClass[] = L"FREEGLUT";
+
+/* Title of the program's window. freeglut's hidden menu windows have the same class, as has
+ * every other freeglut program's window: the class alone would find those too. */
+static const wchar_t runningTitle[] = L"Quillmere";
+#endif
 
 /* Room in the argument vector; main is given one or two entries, the rest stay null. */
 enum { argumentSlots = 64 };
@@ -35,7 +47,7 @@ int startProgram(LPCWSTR commandLine, LPWSTR path, DWORD pathSize, void *(*alloc
 {
     char *argv[argumentSlots] = {NULL};
     int argc = 1;
-    HWND running = FindWindowW(glutWindowClass, NULL);
+    HWND running = FindWindowW(glutWindowClass, runningTitle);
     if (running != NULL) {
 #ifdef _WIN32_WCE
         /* On Windows CE the set low bit brings the windows that it owns to the front too. */

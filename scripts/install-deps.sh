@@ -13,7 +13,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
   xvfb xauth libx11-dev libxtst-dev
-  libxi-dev
+  libxi-dev dpkg-dev
   mingw-w64 wine wine64
   libbenchmark-dev valgrind
   clang-tidy cppcheck

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Ten launches of the Windows entry in a row under Wine while a window of class GLUT|ES exists,
-# as a running instance's would: each must hand off to it, bringing it to the front, and end
-# with status 0 without calling main. Uses the wine tests' programs and session:
+# Ten launches of the Windows entry in a row under Wine while a window of freeglut's class titled
+# Quillmere exists, as a running instance's would: each must hand off to it, bringing it to the
+# front, and end with status 0 without calling main. Uses the wine tests' programs and session:
 #   wine_launches.sh PROGRAMS SESSION
 set -euo pipefail
 programs=${1:?usage: wine_launches.sh PROGRAMS SESSION}
@@ -29,11 +29,11 @@ report=$work/report
 QUILLMERE_MAIN_REPORT=$(windows_path "$report")
 export QUILLMERE_MAIN_REPORT
 
-# The launcher shows the GLUT|ES window and a cover in front of it once, then starts the entry
+# The launcher shows that window and a cover in front of it once, then starts the entry
 # ten times, bringing the cover to the front before each.
 QUILLMERE_LAUNCHES=$launches \
 QUILLMERE_COMMAND_LINE="\"$(windows_path "$programs/adapter_entry.exe")\"" \
-  wine "$programs/launcher.exe" 'GLUT|ES' Quillmere \
+  wine "$programs/launcher.exe" FREEGLUT Quillmere \
   </dev/null >"$work/launcher.out" 2>"$work/launcher.err" ||
   fail "the launcher failed: $(cat "$work/launcher.err")"
 # Its lines end in CR LF, Windows' text mode.

@@ -133,23 +133,33 @@ case $case_name in
     done
     ;;
   hand_off_running_instance)
-    launch "\"$entry\"" 'GLUT|ES' Quillmere
+    launch "\"$entry\"" FREEGLUT Quillmere
     expect_line "status 0"
     expect_line "foreground target"
     expect_no_main
     ;;
-  hand_off_other_program)
-    # Any window of the class, whatever its title, and whatever this launch's arguments.
-    launch "\"$entry\" alpha beta" 'GLUT|ES' 'Another GLUT|ES program'
+  hand_off_whatever_the_arguments)
+    launch "\"$entry\" alpha beta" FREEGLUT Quillmere
     expect_line "status 0"
     expect_line "foreground target"
     expect_no_main
+    ;;
+  no_hand_off_to_other_title)
+    # freeglut's hidden menu window, and another freeglut program's window: the same class.
+    for title in 'freeglut menu' 'Another freeglut program'; do
+      launch "\"$entry\"" FREEGLUT "$title"
+      expect_main "$entry"
+      expect_line "foreground cover"
+    done
     ;;
   no_hand_off_to_other_class)
-    # A window that merely has the program's title is no running instance.
-    launch "\"$entry\"" QuillmereLookalike Quillmere
-    expect_main "$entry"
-    expect_line "foreground cover"
+    # A window that merely has the program's title is no running instance, nor is the device's
+    # toolkit's window on the desktop.
+    for class in QuillmereLookalike 'GLUT|ES'; do
+      launch "\"$entry\"" "$class" Quillmere
+      expect_main "$entry"
+      expect_line "foreground cover"
+    done
     ;;
   *)
     fail "no such case"

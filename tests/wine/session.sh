@@ -3,9 +3,11 @@
 #   session.sh start DIR   starts Xvfb on a free display, creates the prefix, keeps its
 #                          wineserver running and writes DIR/env for the tests to source
 #   session.sh stop DIR    ends the prefix's Wine processes and the X server
+#   session.sh run DIR COMMAND...
+#                          runs COMMAND in the session (its display and prefix)
 set -euo pipefail
-action=${1:?usage: session.sh start|stop DIR}
-dir=${2:?usage: session.sh start|stop DIR}
+action=${1:?usage: session.sh start|stop|run DIR [COMMAND...]}
+dir=${2:?usage: session.sh start|stop|run DIR [COMMAND...]}
 
 # Seconds that the X server may take to come up, and the prefix to be created.
 display_wait=60
@@ -67,5 +69,6 @@ stop() {
 case $action in
   start) start ;;
   stop) stop ;;
-  *) echo "usage: session.sh start|stop DIR" >&2; exit 2 ;;
+  run) source "$dir/env"; shift 2; exec "$@" ;;
+  *) echo "usage: session.sh start|stop|run DIR [COMMAND...]" >&2; exit 2 ;;
 esac
