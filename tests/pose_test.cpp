@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "arithmetic_rows.h"
-#include "case_name.h"
 #include "float_bits.h"
 #include "offscreen/offscreen.h"
 #include "scene/scene.h"
+#include "tests/case_name.h"
 
 namespace {
 

@@ -3,9 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
@@ -13,12 +11,16 @@
 #include "gles.h"
 #include "snapshot_fixture.h"
 #include "tests/case_name.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 // Exit statuses of the tool: drawing or writing failed; bad input.
 const int failedStatus = 1;
 const int badInputStatus = 2;
+
+// How long the tool may take to start writing, seconds: generous, for a loaded machine.
+const double startTimeout = 60.0;
 
 // Checks that errors is one line from the tool that quotes value and gives reason.
 void expectOneLineNaming(const std::string &errors, const std::string &value, const std::string &reason)
@@ -199,15 +201,14 @@ class SnapshotStopped : public Snapshot, public ::testing::WithParamInterface<St
 
 TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
 {
-    const StartedTool started = startTool(GetParam().arguments, work, root);
-    // Waits, generously, until the tool has started writing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (listing(work).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(listing(work).empty()) << "the tool wrote nothing";
+    ChildProcess started = startTool(GetParam().arguments, work);
+    const bool writing = waitUntil(startTimeout, [this] { return !listing(work).empty(); });
+    if (!writing)
+        stopChild(&started);
+    ASSERT_TRUE(writing) << "the tool wrote nothing within " << startTimeout << " s";
     kill(started.pid, SIGTERM);
 
-    const ToolRun result = finishTool(started);
+    const ToolRun result = finishTool(&started);
 
     EXPECT_EQ(result.signal, SIGTERM);
     EXPECT_EQ(listing(work), std::vector<std::string>{});

@@ -19,9 +19,10 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
-#include "../case_name.h"
-#include "../window/child_process.h"
-#include "../window/floor_samples.h"
+#include "tests/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/window/floor_samples.h"
+#include "tests/window/running_program.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ protected:
     ::testing::AssertionResult launch(ChildProcess *child)
     {
         std::string error;
-        if (!startChild({ "wine", QUILLMERE_WINDOWS_PROGRAM }, -1, child, &error))
+        if (!startChild({ "wine", QUILLMERE_WINDOWS_PROGRAM }, {}, child, &error))
             return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess();
     }
@@ -218,43 +219,17 @@ protected:
         ::testing::AssertionResult started = launch(child);
         if (!started)
             return started;
-        const bool shown = waitUntil(showTimeout, [&] {
-            window = findTopLevel(display, windowTitle);
-            return hasEnded(child) || (window != None && isViewable(display, window));
-        });
-        if (hasEnded(child))
-            return ::testing::AssertionFailure() << "the program " << describeEnd(*child)
-                                                 << " before showing its window:\n"
-                                                 << childOutput(*child);
+        const ::testing::AssertionResult shown =
+            showsWindow(display, windowTitle, child, showTimeout, &window);
         if (!shown)
-            return ::testing::AssertionFailure() << "no window titled " << windowTitle
-                                                 << " shown within " << showTimeout << " s";
+            return shown;
         return animates(*child);
     }
 
     // Whether the window shows a new picture several times in a row while child runs.
     ::testing::AssertionResult animates(ChildProcess &child)
     {
-        Picture last;
-        if (!readPicture(display, window, &last))
-            return ::testing::AssertionFailure() << "the window cannot be read";
-        for (int change = 0; change < changesToSee; ++change) {
-            Picture next;
-            const bool changed = waitUntil(changeTimeout, [&] {
-                return hasEnded(&child) ||
-                       (readPicture(display, window, &next) && next.rgb != last.rgb);
-            });
-            if (hasEnded(&child))
-                return ::testing::AssertionFailure() << "the program " << describeEnd(child)
-                                                     << ":\n"
-                                                     << childOutput(child);
-            if (!changed)
-                return ::testing::AssertionFailure()
-                       << "the window's picture stayed the same for " << changeTimeout
-                       << " s after " << change << " of " << changesToSee << " changes";
-            last = std::move(next);
-        }
-        return ::testing::AssertionSuccess();
+        return picturesChange(display, window, &child, changesToSee, changeTimeout);
     }
 
     // Whether child ends within seconds with exit status 0.
@@ -273,7 +248,7 @@ protected:
     {
         ChildProcess child;
         std::string error;
-        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, command }, -1, &child, &error))
+        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, command }, {}, &child, &error))
             return ::testing::AssertionFailure() << error;
         ::testing::AssertionResult ended = endsWithStatusZero(child, endTimeout);
         *output = outputLines(child);
@@ -287,7 +262,7 @@ protected:
     ::testing::AssertionResult showCover()
     {
         std::string error;
-        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, "cover" }, -1, &cover, &error))
+        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, "cover" }, {}, &cover, &error))
             return ::testing::AssertionFailure() << error;
         if (!waitUntil(coverTimeout, [this] {
                 return hasEnded(&cover) || outputLines(cover) == "covered\n";
@@ -356,12 +331,6 @@ struct WayOut {
     const char *name;
     ::testing::AssertionResult (WineProgram::*take)();
 };
-
-// Names the case in GoogleTest's messages.
-void PrintTo(const WayOut &way, std::ostream *out)
-{
-    *out << way.name;
-}
 
 class WayOutTest : public WineProgram, public ::testing::WithParamInterface<WayOut> {};
 
