@@ -67,6 +67,20 @@ static ::testing::AssertionResult endedFailure(const ChildProcess &child, const 
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult animates(Display *display, Window window, ChildProcess *child)
+{
+    return picturesChange(display, window, child, changesToSee, changeTimeout);
+}
+
+::testing::AssertionResult endsWithStatusZero(ChildProcess *child, double seconds)
+{
+    if (!waitForEnd(child, seconds))
+        return ::testing::AssertionFailure() << "the program still runs after " << seconds << " s";
+    if (!WIFEXITED(child->status) || WEXITSTATUS(child->status) != 0)
+        return endedFailure(*child, "");
+    return ::testing::AssertionSuccess();
+}
+
 void RunningProgram::SetUp()
 {
     XSession::SetUp();
@@ -102,7 +116,7 @@ void RunningProgram::TearDown()
 
 ::testing::AssertionResult RunningProgram::animates()
 {
-    return picturesChange(display, window, &program, changesToSee, changeTimeout);
+    return ::animates(display, window, &program);
 }
 
 ::testing::AssertionResult RunningProgram::keepsRunningAndAnimating()
@@ -118,13 +132,7 @@ void RunningProgram::TearDown()
 
 ::testing::AssertionResult RunningProgram::endsWithStatusZero()
 {
-    if (!waitForEnd(&program, endTimeout))
-        return ::testing::AssertionFailure() << "the program still runs after " << endTimeout
-                                             << " s";
-    if (!WIFEXITED(program.status) || WEXITSTATUS(program.status) != 0)
-        return ::testing::AssertionFailure() << "the program " << describeEnd(program) << ":\n"
-                                             << programOutput();
-    return ::testing::AssertionSuccess();
+    return ::endsWithStatusZero(&program, endTimeout);
 }
 
 ::testing::AssertionResult RunningProgram::showsMenu(Window *menu)

@@ -24,6 +24,13 @@
 ::testing::AssertionResult picturesChange(Display *display, Window window, ChildProcess *child,
                                           int changes, double seconds);
 
+// Whether window animates while child runs: picturesChange as often and as soon as the fixture
+// asks after an input.
+::testing::AssertionResult animates(Display *display, Window window, ChildProcess *child);
+
+// Whether child ends within seconds with exit status 0.
+::testing::AssertionResult endsWithStatusZero(ChildProcess *child, double seconds);
+
 class RunningProgram : public XSession {
 protected:
     void SetUp() override;

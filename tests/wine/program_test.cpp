@@ -27,10 +27,10 @@
 namespace {
 
 // Deadlines, seconds: for the window to show up (Wine's first OpenGL context in a fresh prefix
-// takes a while), for the picture to change, for the program to end, for a menu to show, for
-// the cover to come to the front, and for the scene's pictures to show everything they must.
+// takes a while), for the program to end, for a menu to show, for the cover to come to the
+// front, and for the scene's pictures to show everything they must. The picture's changes are
+// waited for as the window tests wait for them (running_program.h).
 const double showTimeout = 120.0;
-const double changeTimeout = 10.0;
 const double endTimeout = 10.0;
 const double menuTimeout = 10.0;
 const double coverTimeout = 60.0;
@@ -44,10 +44,6 @@ const double handOffTimeout = 3.0;
 // Wine, so that the top of the bounce, where the mirror image would reach past the floor's near
 // edge without the stencil mask, is among them several times.
 const int scenePictures = 300;
-
-// Pictures in a row that must each differ from the one before for the scene to count as
-// animating.
-const int changesToSee = 4;
 
 // The title of the program's window, and what the desktop probe reports for it.
 const char windowTitle[] = "Quillmere";
@@ -223,24 +219,7 @@ protected:
             showsWindow(display, windowTitle, child, showTimeout, &window);
         if (!shown)
             return shown;
-        return animates(*child);
-    }
-
-    // Whether the window shows a new picture several times in a row while child runs.
-    ::testing::AssertionResult animates(ChildProcess &child)
-    {
-        return picturesChange(display, window, &child, changesToSee, changeTimeout);
-    }
-
-    // Whether child ends within seconds with exit status 0.
-    static ::testing::AssertionResult endsWithStatusZero(ChildProcess &child, double seconds)
-    {
-        if (!waitForEnd(&child, seconds))
-            return ::testing::AssertionFailure() << "still running after " << seconds << " s";
-        if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
-            return ::testing::AssertionFailure() << describeEnd(child) << ":\n"
-                                                 << childOutput(child);
-        return ::testing::AssertionSuccess();
+        return animates(display, window, child);
     }
 
     // Runs the desktop probe with command to its end; its output, or the failure.
@@ -250,7 +229,7 @@ protected:
         std::string error;
         if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, command }, {}, &child, &error))
             return ::testing::AssertionFailure() << error;
-        ::testing::AssertionResult ended = endsWithStatusZero(child, endTimeout);
+        ::testing::AssertionResult ended = endsWithStatusZero(&child, endTimeout);
         *output = outputLines(child);
         stopChild(&child);
         if (!ended)
@@ -401,7 +380,7 @@ TEST_F(WineProgram, FramesShowTheSceneWithTheMirrorOnlyInsideTheFloor)
 TEST_P(WayOutTest, EndsItWithStatusZero)
 {
     ASSERT_TRUE((this->*GetParam().take)());
-    EXPECT_TRUE(endsWithStatusZero(program, endTimeout));
+    EXPECT_TRUE(endsWithStatusZero(&program, endTimeout));
 }
 
 INSTANTIATE_TEST_SUITE_P(UpKeyMenuAndClose, WayOutTest,
@@ -423,27 +402,27 @@ TEST_F(WineProgram, SecondLaunchHandsOffToTheFirstAndEnds)
     });
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(ended) << "the second launch still runs after " << handOffTimeout << " s";
-    EXPECT_TRUE(endsWithStatusZero(second, endTimeout)) << "the second launch, after " << took << " s";
+    EXPECT_TRUE(endsWithStatusZero(&second, endTimeout)) << "the second launch, after " << took << " s";
     EXPECT_EQ(mostWindows, 1u) << "windows titled " << windowTitle << " while it ran";
     EXPECT_EQ(programWindows().size(), 1u) << "windows titled " << windowTitle << " afterwards";
 
     std::string foreground;
     ASSERT_TRUE(probe("foreground", &foreground));
     EXPECT_EQ(foreground, foregroundReport);
-    EXPECT_TRUE(animates(program)) << "the first instance";
+    EXPECT_TRUE(animates(display, window, &program)) << "the first instance";
 }
 
 TEST_F(WineProgram, LaunchAfterTheFirstEndsOpensAWindowAgain)
 {
     ASSERT_TRUE(requestClose());
-    ASSERT_TRUE(endsWithStatusZero(program, endTimeout));
+    ASSERT_TRUE(endsWithStatusZero(&program, endTimeout));
     ASSERT_TRUE(waitUntil(endTimeout, [this] { return programWindows().empty(); }))
         << "the first instance's window outlives it";
 
     ASSERT_TRUE(launchAndShow(&second));
     EXPECT_EQ(programWindows().size(), 1u);
     ASSERT_TRUE(requestClose());
-    EXPECT_TRUE(endsWithStatusZero(second, endTimeout));
+    EXPECT_TRUE(endsWithStatusZero(&second, endTimeout));
 }
 
 } // namespace
