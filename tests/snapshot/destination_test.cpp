@@ -17,16 +17,12 @@
 
 #include "snapshot_fixture.h"
 #include "tests/case_name.h"
-#include "tests/support/wait_until.h"
 
 namespace {
 
 // Exit statuses of the tool: drawing or writing failed; bad input.
 const int failedStatus = 1;
 const int badInputStatus = 2;
-
-// How long the tool may take to start writing, seconds: generous, for a loaded machine.
-const double startTimeout = 60.0;
 
 // The bytes a FIFO can hold unread: far more than the small pictures written into one.
 const size_t fifoCapacity = 65536;
@@ -139,8 +135,7 @@ protected:
         if (!c.stopSignal)
             return run(c.arguments, c.fileSizeLimit);
         ChildProcess started = startTool(c.arguments, work, c.fileSizeLimit);
-        EXPECT_TRUE(waitUntil(startTimeout, [&] { return entries(work).size() != before.size(); }))
-            << "the tool wrote nothing within " << startTimeout << " s";
+        EXPECT_TRUE(startsWriting(work, before.size()));
         kill(started.pid, c.stopSignal);
         return finishTool(&started);
     }

@@ -11,16 +11,12 @@
 #include "gles.h"
 #include "snapshot_fixture.h"
 #include "tests/case_name.h"
-#include "tests/support/wait_until.h"
 
 namespace {
 
 // Exit statuses of the tool: drawing or writing failed; bad input.
 const int failedStatus = 1;
 const int badInputStatus = 2;
-
-// How long the tool may take to start writing, seconds: generous, for a loaded machine.
-const double startTimeout = 60.0;
 
 // Checks that errors is one line from the tool that quotes value and gives reason.
 void expectOneLineNaming(const std::string &errors, const std::string &value, const std::string &reason)
@@ -202,10 +198,7 @@ class SnapshotStopped : public Snapshot, public ::testing::WithParamInterface<St
 TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
 {
     ChildProcess started = startTool(GetParam().arguments, work);
-    const bool writing = waitUntil(startTimeout, [this] { return !listing(work).empty(); });
-    if (!writing)
-        stopChild(&started);
-    ASSERT_TRUE(writing) << "the tool wrote nothing within " << startTimeout << " s";
+    ASSERT_TRUE(startsWriting(work, 0));
     kill(started.pid, SIGTERM);
 
     const ToolRun result = finishTool(&started);

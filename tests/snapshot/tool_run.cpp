@@ -10,10 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include "tests/support/wait_until.h"
 
 // How long a run may take before it is killed, seconds: generous, for a loaded two-core machine.
 static const double runLimit = 120.0;
+
+// How long a run may take to start writing, seconds: generous, for a loaded two-core machine.
+static const double startLimit = 60.0;
 
 // FNV-1a, 64 bits: the offset basis and the prime.
 static const unsigned long long fnvBasis = 14695981039346656037ull;
@@ -49,6 +52,13 @@ ToolRun finishTool(ChildProcess *started)
     else if (WIFSIGNALED(started->status))
         run.signal = WTERMSIG(started->status);
     return run;
+}
+
+::testing::AssertionResult startsWriting(const std::string &folder, size_t entriesBefore)
+{
+    if (waitUntil(startLimit, [&] { return listing(folder).size() != entriesBefore; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tool wrote nothing within " << startLimit << " s";
 }
 
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,

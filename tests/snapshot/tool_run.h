@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/child_process.h"
 
 // How a run of the tool ended and what it printed.
@@ -24,6 +26,10 @@ ChildProcess startTool(const std::vector<std::string> &arguments, const std::str
 
 // Waits for a started run to end, killing it after a generous time, and reads its streams.
 ToolRun finishTool(ChildProcess *started);
+
+// Whether a started run writes something in folder, which held entriesBefore entries, within a
+// generous time.
+::testing::AssertionResult startsWriting(const std::string &folder, size_t entriesBefore);
 
 // startTool and finishTool in one.
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,
