@@ -9,10 +9,9 @@
 
 #include <string>
 
-// The fixture's waits first: they include GoogleTest before Xlib, whose macros None and Bool
-// would break names of GoogleTest's own.
+// The window tests' session and waits first: they include GoogleTest before Xlib, whose macros
+// None and Bool would break names of GoogleTest's own.
 #include "tests/window/running_program.h"
-#include "tests/window/x_session.h"
 
 #include <X11/keysym.h>
 
