@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+#include "tests/support/swap_log.h"
+
 // How long a process gets to end after SIGTERM before it is killed and the run fails, seconds.
 static const double endTimeout = 30.0;
-
-// How often the runner looks whether a process has ended, seconds.
-static const double pollInterval = 0.02;
 
 // One run of one program.
 struct Run {
@@ -36,83 +35,49 @@ static long long nowNs()
     return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// Sleeps for the given seconds.
-static void sleepFor(double seconds)
-{
-    timespec wait = { (time_t)seconds, (long)((seconds - (double)(time_t)seconds) * 1e9) };
-    nanosleep(&wait, nullptr);
-}
-
-// Waits up to the given seconds for the process to end; true, with its status and usage, if it
-// did.
-static bool waitEnd(pid_t pid, double seconds, int *status, rusage *usage)
-{
-    const long long deadline = nowNs() + (long long)(seconds * 1e9);
-    for (;;) {
-        if (wait4(pid, status, WNOHANG, usage) == pid)
-            return true;
-        if (nowNs() >= deadline)
-            return false;
-        sleepFor(pollInterval);
-    }
-}
-
 // Starts the program at the given size with the counter preloaded, lets it run for the given
 // seconds, ends it and reads its figures. Returns false, saying why, if any step fails.
 static bool runOnce(const char *program, const char *size, const char *preload, double seconds,
                     Run *run)
 {
-    char logPath[] = "/tmp/quillmere-swaps-XXXXXX";
-    const int logFile = mkstemp(logPath);
-    if (logFile < 0) {
-        perror("window_bench: mkstemp");
+    const std::string logPath = makeSwapLogFile();
+    if (logPath.empty()) {
+        fprintf(stderr, "window_bench: cannot make a file for the swap counter\n");
         return false;
     }
-    close(logFile);
 
     const long long startNs = nowNs();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        perror("window_bench: fork");
-        unlink(logPath);
+    ChildProcess child;
+    std::string error;
+    if (!startChild({ "env", std::string("LD_PRELOAD=") + preload, "QUILLMERE_SWAP_LOG=" + logPath,
+                      program, "-geometry", size },
+                    {}, &child, &error)) {
+        fprintf(stderr, "window_bench: %s\n", error.c_str());
+        unlink(logPath.c_str());
         return false;
     }
-    if (pid == 0) {
-        setenv("LD_PRELOAD", preload, 1);
-        setenv("QUILLMERE_SWAP_LOG", logPath, 1);
-        execl(program, program, "-geometry", size, (char *)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage = {};
-    const bool endedEarly = waitEnd(pid, seconds, &status, &usage);
+    const bool endedEarly = waitForEnd(&child, seconds);
     bool ended = endedEarly;
     if (!endedEarly) {
-        kill(pid, SIGTERM);
-        ended = waitEnd(pid, endTimeout, &status, &usage);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
+        kill(child.pid, SIGTERM);
+        ended = waitForEnd(&child, endTimeout);
     }
+    const std::string output = childOutput(child);
+    stopChild(&child);
 
-    long swaps = 0;
-    long long firstSwapNs = 0;
-    long long lastSwapNs = 0;
-    FILE *log = fopen(logPath, "r");
-    const bool read = log && fscanf(log, "%ld %lld %lld", &swaps, &firstSwapNs, &lastSwapNs) == 3;
-    if (log)
-        fclose(log);
-    unlink(logPath);
-    if (endedEarly || !ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read || swaps < 2) {
-        fprintf(stderr, "window_bench: no figures from %s: %s (status 0x%x, %ld swaps)\n", program,
+    SwapLog log;
+    const bool read = readSwapLog(logPath, &log);
+    unlink(logPath.c_str());
+    if (endedEarly || !ended || !WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0 ||
+        !read || log.swaps < 2) {
+        fprintf(stderr, "window_bench: no figures from %s: %s (%s, %ld swaps):\n%s", program,
                 endedEarly ? "it ended before it was asked to" : !ended ? "killed, it did not end on SIGTERM" : "no count",
-                status, swaps);
+                describeEnd(child).c_str(), log.swaps, output.c_str());
         return false;
     }
-    run->framesPerSecond = (double)(swaps - 1) * 1e9 / (double)(lastSwapNs - firstSwapNs);
-    run->startUpMs = (double)(firstSwapNs - startNs) / 1e6;
-    run->peakMiB = (double)usage.ru_maxrss / 1024.0;
+    run->framesPerSecond = (double)(log.swaps - 1) * 1e9 / (double)(log.lastSwapNs - log.firstSwapNs);
+    run->startUpMs = (double)(log.firstSwapNs - startNs) / 1e6;
+    run->peakMiB = (double)child.usage.ru_maxrss / 1024.0;
     return true;
 }
 

@@ -9,20 +9,13 @@
 #include "app/app.h"
 #include "arithmetic_rows.h"
 #include "camera/camera.h"
-#include "case_name.h"
 #include "float_bits.h"
 #include "gl_context.h"
 #include "gl_spy.h"
 #include "gles.h"
+#include "tests/case_name.h"
 
 namespace {
-
-// Shows a row of a case table by its name in GoogleTest's messages.
-template <typename Case>
-auto operator<<(std::ostream &out, const Case &row) -> decltype(out << row.name)
-{
-    return out << row.name;
-}
 
 // The matrix of the current matrix mode, read back from GL.
 std::vector<float> currentMatrix(GLenum which)

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "case_name.h"
 #include "frame_checks.h"
 #include "gl_context.h"
 #include "gl_spy.h"
 #include "gles.h"
 #include "scene/scene.h"
+#include "tests/case_name.h"
 
 namespace {
-
-// Shows a row of a case table by its name in GoogleTest's messages.
-template <typename Case>
-auto operator<<(std::ostream &out, const Case &row) -> decltype(out << row.name)
-{
-    return out << row.name;
-}
 
 // Idle calls that bring the cube to the top of its bounce (2.019999) and to the bottom (0.98).
 const int callsToTop = 51;

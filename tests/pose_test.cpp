@@ -1,14 +1,16 @@
 // The cube's pose as idle steps it: the bounce, its period, and the spin angles, which are never
 // reduced and grow until a single-precision addition no longer changes them.
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "arithmetic_rows.h"
-#include "case_name.h"
+#include "bounce_trace.h"
 #include "float_bits.h"
 #include "offscreen/offscreen.h"
 #include "scene/scene.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -16,10 +18,7 @@ class Pose : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        xrot = 0.0f;
-        yrot = 0.0f;
-        cubeHeight = 1.0f;
-        rising = true;
+        resetPose();
     }
 
     // Calls idle until it has been called `call` times since the initial pose.
@@ -46,25 +45,8 @@ TEST_F(Pose, BouncesThroughTheMotionTable)
 
 TEST_F(Pose, RepeatsEveryPeriodAndRetracesItsWayUp)
 {
-    float heights[2 * bouncePeriodCalls + 1];
-    bool directions[2 * bouncePeriodCalls + 1];
-    heights[0] = cubeHeight;
-    directions[0] = rising;
-    for (int call = 1; call <= 2 * bouncePeriodCalls; ++call) {
-        idle();
-        heights[call] = cubeHeight;
-        directions[call] = rising;
-    }
-    for (int call = 1; call <= bouncePeriodCalls; ++call) {
-        EXPECT_EQ(bitsOf(heights[call + bouncePeriodCalls]), bitsOf(heights[call])) << "call " << call + bouncePeriodCalls;
-        EXPECT_EQ(directions[call + bouncePeriodCalls], directions[call]) << "call " << call + bouncePeriodCalls;
-    }
-    // From the top the way down to 1.02, two calls before the bottom, retraces the way up bit for
-    // bit.
-    for (int k = 1; k < bounceTopCall; ++k)
-        EXPECT_EQ(bitsOf(heights[bounceTopCall + k]), bitsOf(heights[bounceTopCall - k])) << "k = " << k;
-    EXPECT_EQ(*std::max_element(heights, heights + 2 * bouncePeriodCalls + 1), heights[bounceTopCall]);
-    EXPECT_EQ(*std::min_element(heights, heights + 2 * bouncePeriodCalls + 1), heights[bounceBottomCall]);
+    const std::vector<std::string> faults = bounceFaults(traceTwoPeriods());
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(Pose, FirstStepAndOneRedisplayPerStep)

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "arithmetic_rows.h"
+#include "bounce_trace.h"
 #include "camera/camera.h"
 #include "float_bits.h"
 #include "gl_spy.h"
@@ -51,15 +52,6 @@ static void checkBits(float got, uint32_t expected, const char *group, const cha
     caseHolds = false;
     printf("FAILED %s %s: %s %d is %08X, expected %08X\n", group, name, what, index,
            (unsigned)bitsOf(got), (unsigned)expected);
-}
-
-// Puts the pose back where the program starts it.
-static void resetPose()
-{
-    xrot = 0.0f;
-    yrot = 0.0f;
-    cubeHeight = 1.0f;
-    rising = true;
 }
 
 // Calls idle until it has been called `call` times since the initial pose; *calls counts them.
@@ -170,27 +162,8 @@ static void checkBounce()
 
     beginCase();
     resetPose();
-    float heights[2 * bouncePeriodCalls + 1];
-    bool directions[2 * bouncePeriodCalls + 1];
-    heights[0] = cubeHeight;
-    directions[0] = rising;
-    for (int call = 1; call <= 2 * bouncePeriodCalls; ++call) {
-        idle();
-        heights[call] = cubeHeight;
-        directions[call] = rising;
-    }
-    for (int call = 1; call <= bouncePeriodCalls; ++call) {
-        checkBits(heights[call + bouncePeriodCalls], bitsOf(heights[call]), "bounce", "period", "call",
-                  call + bouncePeriodCalls);
-        check(directions[call + bouncePeriodCalls] == directions[call], "bounce", "period", "a direction");
-    }
-    for (int k = 1; k < bounceTopCall; ++k)
-        checkBits(heights[bounceTopCall + k], bitsOf(heights[bounceTopCall - k]), "bounce",
-                  "wayDown", "call", bounceTopCall + k);
-    for (int call = 0; call <= 2 * bouncePeriodCalls; ++call) {
-        check(heights[call] <= heights[bounceTopCall], "bounce", "period", "the top is highest");
-        check(heights[call] >= heights[bounceBottomCall], "bounce", "period", "the bottom is lowest");
-    }
+    for (const std::string &fault : bounceFaults(traceTwoPeriods()))
+        check(false, "bounce", "period", fault.c_str());
     endCase();
 
     beginCase();

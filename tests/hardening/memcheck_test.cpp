@@ -4,19 +4,19 @@
 // lists of the GL driver's and the dynamic loader's own. The frames are counted from outside
 // the program, by the benchmarks' glXSwapBuffers counter preloaded into it.
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "../window/x_session.h"
+// The window tests' session and waits first: they include GoogleTest before Xlib, whose macros
+// None and Bool would break names of GoogleTest's own.
+#include "tests/window/running_program.h"
 
 #include <X11/keysym.h>
 
-#include "../window/child_process.h"
-#include "../window/wait_until.h"
+#include "tests/support/child_process.h"
+#include "tests/support/swap_log.h"
 
 namespace {
 
@@ -27,40 +27,17 @@ const long leastFrames = 300;
 // Deadlines, seconds, for a loaded two-core machine: memcheck takes tens of seconds to start
 // the program and draws a frame in tens of milliseconds.
 const double showTimeout = 300.0;
-const double framesTimeout = 600.0;
+const double frameTimeout = 60.0;
 const double endTimeout = 300.0;
 
 // memcheck's exit status when it found an error.
 const int memcheckFailed = 99;
 
-
-// A temporary file's path, made empty now and removed when the test ends.
-struct TemporaryFile {
-    TemporaryFile()
-    {
-        path = (std::filesystem::temp_directory_path() / "quillmere-swaps-XXXXXX").string();
-        const int fd = mkstemp(path.data());
-        if (fd >= 0)
-            close(fd);
-    }
-    ~TemporaryFile() { unlink(path.c_str()); }
-    std::string path;
+// The swap counter's log file, made empty for the test and removed after it.
+struct SwapLogFile {
+    ~SwapLogFile() { unlink(path.c_str()); }
+    std::string path = makeSwapLogFile();
 };
-
-// The count that the swap counter wrote at the program's end, or -1.
-long swapsLogged(const std::string &path)
-{
-    FILE *log = fopen(path.c_str(), "r");
-    long swaps = -1;
-    long long first = 0;
-    long long last = 0;
-    if (log) {
-        if (fscanf(log, "%ld %lld %lld", &swaps, &first, &last) != 3)
-            swaps = -1;
-        fclose(log);
-    }
-    return swaps;
-}
 
 // The line of memcheck's output that starts with `prefix` (after its "==pid== "), or "".
 std::string summaryLine(const std::string &output, const std::string &prefix)
@@ -76,7 +53,8 @@ class Memcheck : public XSession {};
 
 TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
 {
-    TemporaryFile swapLog;
+    SwapLogFile swapLog;
+    ASSERT_FALSE(swapLog.path.empty()) << "cannot make a file for the swap counter";
     ChildProcess program;
     std::string error;
     ASSERT_TRUE(startChild({ "env", "LD_PRELOAD=" QUILLMERE_SWAP_COUNTER,
@@ -87,34 +65,13 @@ TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
                              "--num-callers=40",
                              "--suppressions=" QUILLMERE_MEMCHECK_SUPPRESSIONS,
                              QUILLMERE_PROGRAM, "-display", server.display },
-                           -1, &program, &error))
+                           {}, &program, &error))
         << error;
 
     Window window = None;
-    const bool shown = waitUntil(showTimeout, [&] {
-        window = findTopLevel(display, windowTitle);
-        return hasEnded(&program) || (window != None && isViewable(display, window));
-    });
-    ASSERT_FALSE(hasEnded(&program)) << "the program " << describeEnd(program)
-                                     << " before showing its window:\n"
-                                     << childOutput(program);
-    ASSERT_TRUE(shown) << "no window within " << showTimeout << " s:\n" << childOutput(program);
-
+    ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));
     // Every picture that differs from the one before is a frame at least.
-    long changes = 0;
-    Picture last;
-    const bool enough = waitUntil(framesTimeout, [&] {
-        Picture next;
-        if (hasEnded(&program) || !readPicture(display, window, &next))
-            return hasEnded(&program);
-        if (next.rgb != last.rgb)
-            ++changes;
-        last = std::move(next);
-        return changes > leastFrames;
-    });
-    ASSERT_FALSE(hasEnded(&program)) << "the program " << describeEnd(program) << ":\n"
-                                     << childOutput(program);
-    ASSERT_TRUE(enough) << "only " << changes << " frames seen in " << framesTimeout << " s";
+    ASSERT_TRUE(picturesChange(display, window, &program, leastFrames + 1, frameTimeout));
 
     // With no window manager nothing gives the window the keyboard focus; the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
@@ -126,13 +83,14 @@ TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
     ASSERT_TRUE(ended) << "still running " << endTimeout << " s after the up key";
     EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0)
         << "the program under memcheck " << describeEnd(program) << ":\n" << output;
-    const long swaps = swapsLogged(swapLog.path);
-    EXPECT_GE(swaps, leastFrames) << "frames drawn, as the swap counter logged them";
+    SwapLog swaps;
+    EXPECT_TRUE(readSwapLog(swapLog.path, &swaps)) << "the swap counter wrote no log";
+    EXPECT_GE(swaps.swaps, leastFrames) << "frames drawn, as the swap counter logged them";
 
     const std::string errors = summaryLine(output, "ERROR SUMMARY:");
     const std::string lost = summaryLine(output, "   definitely lost:");
     EXPECT_EQ(errors.rfind("ERROR SUMMARY: 0 errors", 0), 0u) << output;
-    printf("frames: %ld\n%s\n%s\n%s\n", swaps, errors.c_str(), lost.c_str(),
+    printf("frames: %ld\n%s\n%s\n%s\n", swaps.swaps, errors.c_str(), lost.c_str(),
            summaryLine(output, "        suppressed:").c_str());
 }
 

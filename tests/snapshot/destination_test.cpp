@@ -11,9 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -136,13 +134,10 @@ protected:
     {
         if (!c.stopSignal)
             return run(c.arguments, c.fileSizeLimit);
-        const StartedTool started = startTool(c.arguments, work, root, c.fileSizeLimit);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (entries(work).size() == before.size() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_NE(entries(work).size(), before.size()) << "the tool wrote nothing";
+        ChildProcess started = startTool(c.arguments, work, c.fileSizeLimit);
+        EXPECT_TRUE(startsWriting(work, before.size()));
         kill(started.pid, c.stopSignal);
-        return finishTool(started);
+        return finishTool(&started);
     }
 };
 
@@ -181,10 +176,12 @@ TEST_P(SnapshotDestination, WritesEveryFileOrNoneAndLeavesTheRestAsItWas)
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     }
-    if (*c.stdoutPicture)
-        expectPicture(root + "/output", c.stdoutPicture);
-    else
+    if (*c.stdoutPicture) {
+        std::ofstream(root + "/from-stdout", std::ios::binary) << result.output;
+        expectPicture(root + "/from-stdout", c.stdoutPicture);
+    } else {
         EXPECT_EQ(result.output, "");
+    }
     if (*c.fifo) {
         std::string bytes(fifoCapacity, '\0');
         const ssize_t length = read(reader, bytes.data(), bytes.size());

@@ -3,9 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
@@ -199,15 +197,11 @@ class SnapshotStopped : public Snapshot, public ::testing::WithParamInterface<St
 
 TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
 {
-    const StartedTool started = startTool(GetParam().arguments, work, root);
-    // Waits, generously, until the tool has started writing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (listing(work).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(listing(work).empty()) << "the tool wrote nothing";
+    ChildProcess started = startTool(GetParam().arguments, work);
+    ASSERT_TRUE(startsWriting(work, 0));
     kill(started.pid, SIGTERM);
 
-    const ToolRun result = finishTool(started);
+    const ToolRun result = finishTool(&started);
 
     EXPECT_EQ(result.signal, SIGTERM);
     EXPECT_EQ(listing(work), std::vector<std::string>{});

@@ -39,7 +39,7 @@ protected:
     // Runs the tool in the work folder.
     ToolRun run(const std::vector<std::string> &arguments, long fileSizeLimit = 0)
     {
-        return runTool(arguments, work, root, fileSizeLimit);
+        return runTool(arguments, work, fileSizeLimit);
     }
 
     // What the region checks find wrong with picture as frame number frame; nothing if right.
@@ -55,7 +55,7 @@ protected:
         return checkFrame(picture.rgba, view, cubeHeight, xrot, yrot);
     }
 
-    // The test's folder: the tool's output streams are captured here.
+    // The test's folder, which holds the work folder and whatever the test keeps beside it.
     std::string root;
     // The folder the tool runs and writes in, empty at the start.
     std::string work;

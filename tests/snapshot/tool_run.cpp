@@ -1,101 +1,71 @@
-// Running the tool as a child process with its output captured in files.
+// Running the tool as a child process with its two output streams captured apart.
 #include "tool_run.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include <gtest/gtest.h>
+#include "tests/support/wait_until.h"
 
-// How long a run may take before it is killed: generous, for a loaded two-core machine.
-static const std::chrono::seconds runLimit(120);
+// How long a run may take before it is killed, seconds: generous, for a loaded two-core machine.
+static const double runLimit = 120.0;
 
-// How often a running tool is checked for having ended.
-static const std::chrono::milliseconds pollInterval(5);
+// How long a run may take to start writing, seconds: generous, for a loaded two-core machine.
+static const double startLimit = 60.0;
 
 // FNV-1a, 64 bits: the offset basis and the prime.
 static const unsigned long long fnvBasis = 14695981039346656037ull;
 static const unsigned long long fnvPrime = 1099511628211ull;
 
-// Points descriptor at a new file at path, in the child before exec.
-static void redirect(int descriptor, const std::string &path)
+ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
+                       long fileSizeLimit)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (file < 0 || dup2(file, descriptor) < 0)
-        _exit(126);
-    close(file);
-}
-
-StartedTool startTool(const std::vector<std::string> &arguments, const std::string &folder,
-                      const std::string &captureFolder, long fileSizeLimit)
-{
-    StartedTool started = { -1, captureFolder + "/output", captureFolder + "/errors" };
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(SNAPSHOT_TOOL));
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    started.pid = fork();
-    if (started.pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        redirect(STDOUT_FILENO, started.outputFile);
-        redirect(STDERR_FILENO, started.errorsFile);
-        if (fileSizeLimit > 0) {
-            const rlimit limit = { (rlim_t)fileSizeLimit, (rlim_t)fileSizeLimit };
-            // As a shell leaves it, whatever the test's own caller set: ignoring it is the tool's job.
-            signal(SIGXFSZ, SIG_DFL);
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(126);
-        }
-        execv(SNAPSHOT_TOOL, argv.data());
-        _exit(127);
-    }
-    EXPECT_GT(started.pid, 0) << "fork failed";
+    std::vector<std::string> argv = { SNAPSHOT_TOOL };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildOptions options;
+    options.folder = folder;
+    options.separateErrors = true;
+    options.fileSizeLimit = fileSizeLimit;
+    ChildProcess started;
+    std::string error;
+    EXPECT_TRUE(startChild(argv, options, &started, &error)) << error;
     return started;
 }
 
-ToolRun finishTool(const StartedTool &started)
+ToolRun finishTool(ChildProcess *started)
 {
     ToolRun run = { -1, 0, "", "" };
-    if (started.pid <= 0)
+    if (started->pid <= 0)
         return run;
-    const auto deadline = std::chrono::steady_clock::now() + runLimit;
-    int wait = 0;
-    while (waitpid(started.pid, &wait, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(started.pid, SIGKILL);
-            waitpid(started.pid, &wait, 0);
-            ADD_FAILURE() << "the tool ran for longer than " << runLimit.count() << " s";
-            break;
-        }
-        std::this_thread::sleep_for(pollInterval);
-    }
-    if (WIFEXITED(wait))
-        run.status = WEXITSTATUS(wait);
-    else if (WIFSIGNALED(wait))
-        run.signal = WTERMSIG(wait);
-    run.output = readWhole(started.outputFile);
-    run.errors = readWhole(started.errorsFile);
+    if (!waitForEnd(started, runLimit))
+        ADD_FAILURE() << "the tool ran for longer than " << runLimit << " s";
+    run.output = childOutput(*started);
+    run.errors = childErrors(*started);
+    stopChild(started);
+    if (WIFEXITED(started->status))
+        run.status = WEXITSTATUS(started->status);
+    else if (WIFSIGNALED(started->status))
+        run.signal = WTERMSIG(started->status);
     return run;
 }
 
-ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,
-                const std::string &captureFolder, long fileSizeLimit)
+::testing::AssertionResult startsWriting(const std::string &folder, size_t entriesBefore)
 {
-    return finishTool(startTool(arguments, folder, captureFolder, fileSizeLimit));
+    if (waitUntil(startLimit, [&] { return listing(folder).size() != entriesBefore; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tool wrote nothing within " << startLimit << " s";
+}
+
+ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,
+                long fileSizeLimit)
+{
+    ChildProcess started = startTool(arguments, folder, fileSizeLimit);
+    return finishTool(&started);
 }
 
 std::vector<std::string> listing(const std::string &folder)

@@ -2,11 +2,13 @@
 #ifndef QUILLMERE_TOOL_RUN_H
 #define QUILLMERE_TOOL_RUN_H
 
-#include <sys/types.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/child_process.h"
 
 // How a run of the tool ended and what it printed.
 struct ToolRun {
@@ -16,25 +18,22 @@ struct ToolRun {
     std::string errors;  // standard error
 };
 
-// A started run: its process, and the files its two output streams go to.
-struct StartedTool {
-    pid_t pid;
-    std::string outputFile;
-    std::string errorsFile;
-};
-
-// Starts the tool with these arguments in folder. Its streams go to files in captureFolder.
-// With fileSizeLimit above 0, no file it writes may grow beyond that many bytes, as after
-// ulimit -f: SIGXFSZ keeps its default action, which kills a tool that does not ignore it.
-StartedTool startTool(const std::vector<std::string> &arguments, const std::string &folder,
-                      const std::string &captureFolder, long fileSizeLimit = 0);
+// Starts the tool with these arguments in folder, its two output streams kept apart. With
+// fileSizeLimit above 0, no file it writes may grow beyond that many bytes, as after ulimit -f:
+// SIGXFSZ keeps its default action, which kills a tool that does not ignore it.
+ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
+                       long fileSizeLimit = 0);
 
 // Waits for a started run to end, killing it after a generous time, and reads its streams.
-ToolRun finishTool(const StartedTool &started);
+ToolRun finishTool(ChildProcess *started);
+
+// Whether a started run writes something in folder, which held entriesBefore entries, within a
+// generous time.
+::testing::AssertionResult startsWriting(const std::string &folder, size_t entriesBefore);
 
 // startTool and finishTool in one.
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,
-                const std::string &captureFolder, long fileSizeLimit = 0);
+                long fileSizeLimit = 0);
 
 // Every file and folder under folder, as paths relative to it, sorted; a folder ends in '/'.
 std::vector<std::string> listing(const std::string &folder);

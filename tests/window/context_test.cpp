@@ -24,12 +24,12 @@
 
 #include <X11/keysym.h>
 
-#include "../case_name.h"
-#include "child_process.h"
 #include "floor_samples.h"
 #include "programs.h"
+#include "tests/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 #include "view_oracle.h"
-#include "wait_until.h"
 #include "x_window.h"
 
 namespace {
@@ -112,7 +112,7 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         children.emplace_back();
         std::string error;
-        if (!startChild(argv, -1, &children.back(), &error))
+        if (!startChild(argv, {}, &children.back(), &error))
             return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess();
     }

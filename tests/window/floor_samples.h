@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "view_oracle.h"
-#include "wait_until.h"
 #include "x_window.h"
 
 // Distance of every sample from the floor's outline as drawn and from the window's edges,

@@ -4,8 +4,8 @@
 // there the left button is one of the inputs that change nothing.
 #include <string>
 
-#include "../case_name.h"
 #include "running_program.h"
+#include "tests/case_name.h"
 #include "x_window.h"
 
 #include <X11/keysym.h>

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../case_name.h"
-#include "floor_samples.h"
+// The fixture first: it includes GoogleTest before Xlib, whose macros None and Bool would break
+// names of GoogleTest's own.
 #include "running_program.h"
+
+#include "floor_samples.h"
+#include "tests/case_name.h"
 #include "view_oracle.h"
 #include "x_window.h"
 

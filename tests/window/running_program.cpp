@@ -6,7 +6,7 @@
 
 #include <X11/extensions/XTest.h>
 
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 // Deadlines, seconds: for the window to show up, for the picture to change, for the program
 // to end, and for a menu to show or hide.
@@ -21,6 +21,66 @@ static const double menuTimeout = 10.0;
 // one that the idle call before the input asked for); a fourth proves the animation goes on.
 static const int changesToSee = 4;
 
+// What the failure says of a child that has ended: how, and what it wrote.
+static ::testing::AssertionResult endedFailure(const ChildProcess &child, const char *when)
+{
+    return ::testing::AssertionFailure() << "the program " << describeEnd(child) << when << ":\n"
+                                         << childOutput(child);
+}
+
+::testing::AssertionResult showsWindow(Display *display, const char *title, ChildProcess *child,
+                                       double seconds, Window *window)
+{
+    const bool shown = waitUntil(seconds, [&] {
+        *window = findTopLevel(display, title);
+        return hasEnded(child) || (*window != None && isViewable(display, *window));
+    });
+    if (hasEnded(child))
+        return endedFailure(*child, " before showing its window");
+    if (!shown)
+        return ::testing::AssertionFailure() << "no window titled " << title << " shown within "
+                                             << seconds << " s:\n"
+                                             << childOutput(*child);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult picturesChange(Display *display, Window window, ChildProcess *child,
+                                          int changes, double seconds)
+{
+    Picture last;
+    if (!readPicture(display, window, &last))
+        return ::testing::AssertionFailure() << "the window cannot be read";
+    for (int change = 0; change < changes; ++change) {
+        Picture next;
+        const bool changed = waitUntil(seconds, [&] {
+            return hasEnded(child) ||
+                   (readPicture(display, window, &next) && next.rgb != last.rgb);
+        });
+        if (hasEnded(child))
+            return endedFailure(*child, "");
+        if (!changed)
+            return ::testing::AssertionFailure()
+                   << "the window's picture stayed the same for " << seconds << " s after "
+                   << change << " of " << changes << " changes";
+        last = std::move(next);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult animates(Display *display, Window window, ChildProcess *child)
+{
+    return picturesChange(display, window, child, changesToSee, changeTimeout);
+}
+
+::testing::AssertionResult endsWithStatusZero(ChildProcess *child, double seconds)
+{
+    if (!waitForEnd(child, seconds))
+        return ::testing::AssertionFailure() << "the program still runs after " << seconds << " s";
+    if (!WIFEXITED(child->status) || WEXITSTATUS(child->status) != 0)
+        return endedFailure(*child, "");
+    return ::testing::AssertionSuccess();
+}
+
 void RunningProgram::SetUp()
 {
     XSession::SetUp();
@@ -31,19 +91,9 @@ void RunningProgram::SetUp()
         << "Xvfb offers no XTest extension";
 
     std::string error;
-    ASSERT_TRUE(startChild(commandFor(programUnderTest(), server.display), -1, &program,
-                           &error))
+    ASSERT_TRUE(startChild(commandFor(programUnderTest(), server.display), {}, &program, &error))
         << error;
-    const bool shown = waitUntil(showTimeout, [this] {
-        window = findTopLevel(display, windowTitle);
-        return hasEnded(&program) || (window != None && isViewable(display, window));
-    });
-    ASSERT_FALSE(hasEnded(&program)) << "the program " << describeEnd(program)
-                                     << " before showing its window:\n"
-                                     << programOutput();
-    ASSERT_TRUE(shown) << "no window titled " << windowTitle << " shown within " << showTimeout
-                       << " s:\n"
-                       << programOutput();
+    ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));
 
     // With no window manager nothing gives the window the keyboard focus; the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
@@ -61,31 +111,12 @@ void RunningProgram::TearDown()
 {
     if (!hasEnded(&program))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the program " << describeEnd(program) << ":\n"
-                                         << programOutput();
+    return endedFailure(program, "");
 }
 
 ::testing::AssertionResult RunningProgram::animates()
 {
-    Picture last;
-    if (!readPicture(display, window, &last))
-        return ::testing::AssertionFailure() << "the window cannot be read";
-    for (int change = 0; change < changesToSee; ++change) {
-        Picture next;
-        const bool changed = waitUntil(changeTimeout, [&] {
-            return hasEnded(&program) ||
-                   (readPicture(display, window, &next) && next.rgb != last.rgb);
-        });
-        const ::testing::AssertionResult running = stillRuns();
-        if (!running)
-            return running;
-        if (!changed)
-            return ::testing::AssertionFailure()
-                   << "the window's picture stayed the same for " << changeTimeout << " s after "
-                   << change << " of " << changesToSee << " changes";
-        last = std::move(next);
-    }
-    return ::testing::AssertionSuccess();
+    return ::animates(display, window, &program);
 }
 
 ::testing::AssertionResult RunningProgram::keepsRunningAndAnimating()
@@ -101,13 +132,7 @@ void RunningProgram::TearDown()
 
 ::testing::AssertionResult RunningProgram::endsWithStatusZero()
 {
-    if (!waitForEnd(&program, endTimeout))
-        return ::testing::AssertionFailure() << "the program still runs after " << endTimeout
-                                             << " s";
-    if (!WIFEXITED(program.status) || WEXITSTATUS(program.status) != 0)
-        return ::testing::AssertionFailure() << "the program " << describeEnd(program) << ":\n"
-                                             << programOutput();
-    return ::testing::AssertionSuccess();
+    return ::endsWithStatusZero(&program, endTimeout);
 }
 
 ::testing::AssertionResult RunningProgram::showsMenu(Window *menu)

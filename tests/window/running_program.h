@@ -1,6 +1,7 @@
 // A test fixture that runs the real program under its own virtual X server: on top of the
 // X session it starts the program, and waits until the program's window is shown and animating.
-// Which program, of the table in programs.h, the test's parameter says.
+// Which program, of the table in programs.h, the test's parameter says. The waits it is made of
+// serve the tests that start their programs themselves.
 #ifndef QUILLMERE_RUNNING_PROGRAM_H
 #define QUILLMERE_RUNNING_PROGRAM_H
 
@@ -10,8 +11,25 @@
 // break names of GoogleTest's own.
 #include "x_session.h"
 
-#include "child_process.h"
 #include "programs.h"
+#include "tests/support/child_process.h"
+
+// Whether child, on display, shows its window titled title within seconds, which window then
+// receives; if child ends first, the failure says how and what it wrote.
+::testing::AssertionResult showsWindow(Display *display, const char *title, ChildProcess *child,
+                                       double seconds, Window *window);
+
+// Whether window shows a new picture `changes` times in a row, each within seconds, while child
+// runs: the program goes on drawing frames, and the cube moves between them.
+::testing::AssertionResult picturesChange(Display *display, Window window, ChildProcess *child,
+                                          int changes, double seconds);
+
+// Whether window animates while child runs: picturesChange as often and as soon as the fixture
+// asks after an input.
+::testing::AssertionResult animates(Display *display, Window window, ChildProcess *child);
+
+// Whether child ends within seconds with exit status 0.
+::testing::AssertionResult endsWithStatusZero(ChildProcess *child, double seconds);
 
 class RunningProgram : public XSession {
 protected:

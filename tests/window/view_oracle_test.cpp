@@ -1,6 +1,6 @@
 // The oracle's two directions agree: the line of sight through the place where a point lands
 // passes through that point, and a point moved sideways off it lies that far from it.
-#include "../case_name.h"
+#include "tests/case_name.h"
 #include "view_oracle.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 // How long Xvfb may take to start on a loaded machine, seconds.
 static const double startTimeout = 30.0;
@@ -40,9 +40,11 @@ bool startXServer(int width, int height, XServer *server, std::string *error)
         return false;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    ChildOptions options;
+    options.keepFd = fds[1];
     const bool started = startChild({ QUILLMERE_XVFB, "-displayfd", std::to_string(fds[1]), "-screen",
                                       "0", screen, "-nolisten", "tcp" },
-                                    fds[1], &server->process, error);
+                                    options, &server->process, error);
     close(fds[1]);
     std::string number;
     const bool ready = started && readDisplayNumber(fds[0], &number);

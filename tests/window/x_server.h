@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 // A running Xvfb and the name of its display (":3").
 struct XServer {

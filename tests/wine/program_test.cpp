@@ -19,17 +19,18 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
-#include "../case_name.h"
-#include "../window/child_process.h"
-#include "../window/floor_samples.h"
+#include "tests/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/window/floor_samples.h"
+#include "tests/window/running_program.h"
 
 namespace {
 
 // Deadlines, seconds: for the window to show up (Wine's first OpenGL context in a fresh prefix
-// takes a while), for the picture to change, for the program to end, for a menu to show, for
-// the cover to come to the front, and for the scene's pictures to show everything they must.
+// takes a while), for the program to end, for a menu to show, for the cover to come to the
+// front, and for the scene's pictures to show everything they must. The picture's changes are
+// waited for as the window tests wait for them (running_program.h).
 const double showTimeout = 120.0;
-const double changeTimeout = 10.0;
 const double endTimeout = 10.0;
 const double menuTimeout = 10.0;
 const double coverTimeout = 60.0;
@@ -43,10 +44,6 @@ const double handOffTimeout = 3.0;
 // Wine, so that the top of the bounce, where the mirror image would reach past the floor's near
 // edge without the stencil mask, is among them several times.
 const int scenePictures = 300;
-
-// Pictures in a row that must each differ from the one before for the scene to count as
-// animating.
-const int changesToSee = 4;
 
 // The title of the program's window, and what the desktop probe reports for it.
 const char windowTitle[] = "Quillmere";
@@ -207,7 +204,7 @@ protected:
     ::testing::AssertionResult launch(ChildProcess *child)
     {
         std::string error;
-        if (!startChild({ "wine", QUILLMERE_WINDOWS_PROGRAM }, -1, child, &error))
+        if (!startChild({ "wine", QUILLMERE_WINDOWS_PROGRAM }, {}, child, &error))
             return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess();
     }
@@ -218,54 +215,11 @@ protected:
         ::testing::AssertionResult started = launch(child);
         if (!started)
             return started;
-        const bool shown = waitUntil(showTimeout, [&] {
-            window = findTopLevel(display, windowTitle);
-            return hasEnded(child) || (window != None && isViewable(display, window));
-        });
-        if (hasEnded(child))
-            return ::testing::AssertionFailure() << "the program " << describeEnd(*child)
-                                                 << " before showing its window:\n"
-                                                 << childOutput(*child);
+        const ::testing::AssertionResult shown =
+            showsWindow(display, windowTitle, child, showTimeout, &window);
         if (!shown)
-            return ::testing::AssertionFailure() << "no window titled " << windowTitle
-                                                 << " shown within " << showTimeout << " s";
-        return animates(*child);
-    }
-
-    // Whether the window shows a new picture several times in a row while child runs.
-    ::testing::AssertionResult animates(ChildProcess &child)
-    {
-        Picture last;
-        if (!readPicture(display, window, &last))
-            return ::testing::AssertionFailure() << "the window cannot be read";
-        for (int change = 0; change < changesToSee; ++change) {
-            Picture next;
-            const bool changed = waitUntil(changeTimeout, [&] {
-                return hasEnded(&child) ||
-                       (readPicture(display, window, &next) && next.rgb != last.rgb);
-            });
-            if (hasEnded(&child))
-                return ::testing::AssertionFailure() << "the program " << describeEnd(child)
-                                                     << ":\n"
-                                                     << childOutput(child);
-            if (!changed)
-                return ::testing::AssertionFailure()
-                       << "the window's picture stayed the same for " << changeTimeout
-                       << " s after " << change << " of " << changesToSee << " changes";
-            last = std::move(next);
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-    // Whether child ends within seconds with exit status 0.
-    static ::testing::AssertionResult endsWithStatusZero(ChildProcess &child, double seconds)
-    {
-        if (!waitForEnd(&child, seconds))
-            return ::testing::AssertionFailure() << "still running after " << seconds << " s";
-        if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0)
-            return ::testing::AssertionFailure() << describeEnd(child) << ":\n"
-                                                 << childOutput(child);
-        return ::testing::AssertionSuccess();
+            return shown;
+        return animates(display, window, child);
     }
 
     // Runs the desktop probe with command to its end; its output, or the failure.
@@ -273,9 +227,9 @@ protected:
     {
         ChildProcess child;
         std::string error;
-        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, command }, -1, &child, &error))
+        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, command }, {}, &child, &error))
             return ::testing::AssertionFailure() << error;
-        ::testing::AssertionResult ended = endsWithStatusZero(child, endTimeout);
+        ::testing::AssertionResult ended = endsWithStatusZero(&child, endTimeout);
         *output = outputLines(child);
         stopChild(&child);
         if (!ended)
@@ -287,7 +241,7 @@ protected:
     ::testing::AssertionResult showCover()
     {
         std::string error;
-        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, "cover" }, -1, &cover, &error))
+        if (!startChild({ "wine", QUILLMERE_DESKTOP_PROBE, "cover" }, {}, &cover, &error))
             return ::testing::AssertionFailure() << error;
         if (!waitUntil(coverTimeout, [this] {
                 return hasEnded(&cover) || outputLines(cover) == "covered\n";
@@ -356,12 +310,6 @@ struct WayOut {
     const char *name;
     ::testing::AssertionResult (WineProgram::*take)();
 };
-
-// Names the case in GoogleTest's messages.
-void PrintTo(const WayOut &way, std::ostream *out)
-{
-    *out << way.name;
-}
 
 class WayOutTest : public WineProgram, public ::testing::WithParamInterface<WayOut> {};
 
@@ -432,7 +380,7 @@ TEST_F(WineProgram, FramesShowTheSceneWithTheMirrorOnlyInsideTheFloor)
 TEST_P(WayOutTest, EndsItWithStatusZero)
 {
     ASSERT_TRUE((this->*GetParam().take)());
-    EXPECT_TRUE(endsWithStatusZero(program, endTimeout));
+    EXPECT_TRUE(endsWithStatusZero(&program, endTimeout));
 }
 
 INSTANTIATE_TEST_SUITE_P(UpKeyMenuAndClose, WayOutTest,
@@ -454,27 +402,27 @@ TEST_F(WineProgram, SecondLaunchHandsOffToTheFirstAndEnds)
     });
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(ended) << "the second launch still runs after " << handOffTimeout << " s";
-    EXPECT_TRUE(endsWithStatusZero(second, endTimeout)) << "the second launch, after " << took << " s";
+    EXPECT_TRUE(endsWithStatusZero(&second, endTimeout)) << "the second launch, after " << took << " s";
     EXPECT_EQ(mostWindows, 1u) << "windows titled " << windowTitle << " while it ran";
     EXPECT_EQ(programWindows().size(), 1u) << "windows titled " << windowTitle << " afterwards";
 
     std::string foreground;
     ASSERT_TRUE(probe("foreground", &foreground));
     EXPECT_EQ(foreground, foregroundReport);
-    EXPECT_TRUE(animates(program)) << "the first instance";
+    EXPECT_TRUE(animates(display, window, &program)) << "the first instance";
 }
 
 TEST_F(WineProgram, LaunchAfterTheFirstEndsOpensAWindowAgain)
 {
     ASSERT_TRUE(requestClose());
-    ASSERT_TRUE(endsWithStatusZero(program, endTimeout));
+    ASSERT_TRUE(endsWithStatusZero(&program, endTimeout));
     ASSERT_TRUE(waitUntil(endTimeout, [this] { return programWindows().empty(); }))
         << "the first instance's window outlives it";
 
     ASSERT_TRUE(launchAndShow(&second));
     EXPECT_EQ(programWindows().size(), 1u);
     ASSERT_TRUE(requestClose());
-    EXPECT_TRUE(endsWithStatusZero(second, endTimeout));
+    EXPECT_TRUE(endsWithStatusZero(&second, endTimeout));
 }
 
 } // namespace

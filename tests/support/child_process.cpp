@@ -1,4 +1,4 @@
-// Starting, waiting for and stopping the window tests' child processes.
+// Starting, waiting for and stopping the child processes of the tests and the benchmarks.
 #include "child_process.h"
 
 #include <fcntl.h>
@@ -13,12 +13,18 @@
 
 #include "wait_until.h"
 
-// Descriptors below this number are closed in the child; the tests never open more.
+// Descriptors below this number are closed in the child; the callers never open more.
 static const int highestFd = 1024;
 
 // How long a child asked to end may take before it is killed, seconds: Xvfb removes its lock
 // file and socket on the way out.
 static const double endGrace = 5.0;
+
+// The exit status of a child that could not be set up before exec (a shell's "cannot execute").
+static const int setUpFailed = 126;
+
+// The exit status of a child whose program could not be started (a shell's "not found").
+static const int execFailed = 127;
 
 // An unlinked temporary file open for reading and writing, or -1.
 static int anonymousFile(void)
@@ -30,23 +36,34 @@ static int anonymousFile(void)
     return fd;
 }
 
-// In the forked child: set up its descriptors and replace it with argv; never returns.
-[[noreturn]] static void becomeChild(const std::vector<std::string> &argv, int keepFd,
-                                     int outputFd, pid_t parent)
+// In the forked child: set up its folder, descriptors and limits as options say, and replace it
+// with argv; never returns.
+[[noreturn]] static void becomeChild(const std::vector<std::string> &argv,
+                                     const ChildOptions &options, const ChildProcess &child,
+                                     pid_t parent)
 {
-    // Ends with the test, so that no X server or program outlives a crashed test.
+    // Ends with the caller, so that no X server or program outlives a crashed test.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
-        _exit(127);
+        _exit(execFailed);
+    if (!options.folder.empty() && chdir(options.folder.c_str()) != 0)
+        _exit(setUpFailed);
     const int nullFd = open("/dev/null", O_RDONLY);
     dup2(nullFd, 0);
-    dup2(outputFd, 1);
-    dup2(outputFd, 2);
+    dup2(child.outputFd, 1);
+    dup2(child.errorsFd >= 0 ? child.errorsFd : child.outputFd, 2);
     for (int fd = 3; fd < highestFd; ++fd)
-        if (fd != keepFd)
+        if (fd != options.keepFd)
             close(fd);
-    if (keepFd >= 0)
-        fcntl(keepFd, F_SETFD, 0);
+    if (options.keepFd >= 0)
+        fcntl(options.keepFd, F_SETFD, 0);
+    if (options.fileSizeLimit > 0) {
+        const rlimit limit = { (rlim_t)options.fileSizeLimit, (rlim_t)options.fileSizeLimit };
+        // Whatever the caller set: ignoring it is the child's own business.
+        signal(SIGXFSZ, SIG_DFL);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(setUpFailed);
+    }
 
     std::vector<char *> args;
     for (const std::string &arg : argv)
@@ -54,14 +71,15 @@ static int anonymousFile(void)
     args.push_back(nullptr);
     execvp(args[0], args.data());
     perror(args[0]);
-    _exit(127);
+    _exit(execFailed);
 }
 
-bool startChild(const std::vector<std::string> &argv, int keepFd, ChildProcess *child,
-                std::string *error)
+bool startChild(const std::vector<std::string> &argv, const ChildOptions &options,
+                ChildProcess *child, std::string *error)
 {
     child->outputFd = anonymousFile();
-    if (child->outputFd < 0) {
+    child->errorsFd = options.separateErrors ? anonymousFile() : -1;
+    if (child->outputFd < 0 || (options.separateErrors && child->errorsFd < 0)) {
         *error = "cannot make a temporary file for " + argv[0];
         return false;
     }
@@ -72,7 +90,7 @@ bool startChild(const std::vector<std::string> &argv, int keepFd, ChildProcess *
         return false;
     }
     if (pid == 0)
-        becomeChild(argv, keepFd, child->outputFd, parent);
+        becomeChild(argv, options, *child, parent);
     child->pid = pid;
     child->reaped = false;
     return true;
@@ -84,7 +102,7 @@ bool hasEnded(ChildProcess *child)
         return true;
     if (child->pid < 0)
         return false;
-    if (waitpid(child->pid, &child->status, WNOHANG) == child->pid)
+    if (wait4(child->pid, &child->status, WNOHANG, &child->usage) == child->pid)
         child->reaped = true;
     return child->reaped;
 }
@@ -100,13 +118,15 @@ void stopChild(ChildProcess *child)
         kill(child->pid, SIGTERM);
         if (!waitForEnd(child, endGrace)) {
             kill(child->pid, SIGKILL);
-            waitpid(child->pid, &child->status, 0);
+            wait4(child->pid, &child->status, 0, &child->usage);
             child->reaped = true;
         }
     }
-    if (child->outputFd >= 0)
-        close(child->outputFd);
-    child->outputFd = -1;
+    for (int *fd : { &child->outputFd, &child->errorsFd }) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
 }
 
 std::string describeEnd(const ChildProcess &child)
@@ -120,16 +140,26 @@ std::string describeEnd(const ChildProcess &child)
     return "ended with wait status " + std::to_string(child.status);
 }
 
-std::string childOutput(const ChildProcess &child)
+// Everything written so far to the file open as fd; empty for -1.
+static std::string fileContent(int fd)
 {
     std::string text;
     char buffer[4096];
     off_t offset = 0;
     ssize_t got;
-    while (child.outputFd >= 0 &&
-           (got = pread(child.outputFd, buffer, sizeof buffer, offset)) > 0) {
+    while (fd >= 0 && (got = pread(fd, buffer, sizeof buffer, offset)) > 0) {
         text.append(buffer, (size_t)got);
         offset += got;
     }
     return text;
+}
+
+std::string childOutput(const ChildProcess &child)
+{
+    return fileContent(child.outputFd);
+}
+
+std::string childErrors(const ChildProcess &child)
+{
+    return fileContent(child.errorsFd);
 }

@@ -1,5 +1,5 @@
-// Waiting for a condition with a deadline, looking again every few milliseconds: the window
-// tests never sleep for a fixed time, so they run as fast as the machine allows.
+// Waiting for a condition with a deadline, looking again every few milliseconds: the tests
+// never sleep for a fixed time, so they run as fast as the machine allows.
 #ifndef QUILLMERE_WAIT_UNTIL_H
 #define QUILLMERE_WAIT_UNTIL_H
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "../window/x_session.h"
+#include "x_session.h"
 
 #include <X11/keysym.h>
 
-#include "../case_name.h"
-#include "../window/child_process.h"
-#include "../window/programs.h"
-#include "../window/wait_until.h"
+#include "programs.h"
+#include "tests/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ const int asideX = 640;
 const double showTimeout = 60.0;
 const double changeTimeout = 20.0;
 const double endTimeout = 20.0;
-
 
 // Whether the window shows a picture other than the one it shows now within changeTimeout.
 bool showsNewPicture(Display *display, Window window)
@@ -43,8 +42,7 @@ TEST_P(TwoLaunches, BothRunAndBothEndWithStatusZero)
     ChildProcess launches[2];
     std::string error;
     for (ChildProcess &program : launches)
-        ASSERT_TRUE(startChild(commandFor(GetParam(), server.display), -1, &program,
-                               &error))
+        ASSERT_TRUE(startChild(commandFor(GetParam(), server.display), {}, &program, &error))
             << error;
 
     std::vector<Window> windows;

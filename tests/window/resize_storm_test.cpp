@@ -7,13 +7,13 @@
 
 // The fixture first: it includes GoogleTest before Xlib, whose macros None and Bool would break
 // names of GoogleTest's own.
-#include "../window/running_program.h"
+#include "running_program.h"
 
 #include <X11/keysym.h>
 
-#include "../case_name.h"
-#include "../window/floor_samples.h"
-#include "../window/programs.h"
+#include "floor_samples.h"
+#include "programs.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ TEST_P(ResizeStorm, LeavesTheProgramRunningAndThePictureRightForTheLastSize)
     }
     XResizeWindow(display, window, lastWidth, lastHeight);
     XSync(display, False);
-    ASSERT_FALSE(hasEnded(&program)) << "the program " << describeEnd(program) << ":\n"
-                                     << programOutput();
+    ASSERT_TRUE(stillRuns());
     const Geometry place = geometryOf(display, window);
     ASSERT_EQ(place.width, lastWidth);
     ASSERT_EQ(place.height, lastHeight);
