@@ -4,27 +4,20 @@
  *   desktop_probe cover        shows a window of its own, makes it the foreground window,
  *                              prints "covered" once it is and keeps it shown until killed
  *                              (or coverLifetime has passed)
- *   desktop_probe stencil      prints "stencil N", the stencil bits of the pixel format of the
- *                              window of class FREEGLUT titled Quillmere
  * Exits with 0 when it got that far, with 2 (and a reason on stderr) when it did not. */
 #include <stdio.h>
 #include <wchar.h>
 #include <windows.h>
 
+#include "desktop_windows.h"
+
 /* Class and title of the cover window. */
 static const wchar_t coverClass[] = L"QuillmereTestCover";
 static const wchar_t coverTitle[] = L"Cover";
 
-/* Class and title of the program's window. */
-static const wchar_t programClass[] = L"FREEGLUT";
-static const wchar_t programTitle[] = L"Quillmere";
-
 /* Milliseconds that the cover may take to become the foreground window, and that it stays. */
 static const DWORD foregroundWait = 30000;
 static const DWORD coverLifetime = 300000;
-
-/* Milliseconds between two looks at the foreground window. */
-static const DWORD pollInterval = 20;
 
 /* Room for a class name, a title or a path, in UTF-16 units. */
 enum { textUnits = 1024 };
@@ -37,33 +30,6 @@ static int fail(const char *what)
 {
     fprintf(stderr, "desktop_probe: %s (error %lu)\n", what, GetLastError());
     return probeFailed;
-}
-
-/* Handles every message waiting for this thread's windows. */
-static void pumpMessages(void)
-{
-    MSG message;
-    while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-/* Handles messages for timeout milliseconds, or until window is the foreground window when
- * window is not null; returns whether it is. */
-static BOOL pumpFor(HWND window, DWORD timeout)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        pumpMessages();
-        if (window != NULL && GetForegroundWindow() == window) {
-            return TRUE;
-        }
-        if (GetTickCount() - start >= timeout) {
-            return FALSE;
-        }
-        MsgWaitForMultipleObjects(0, NULL, FALSE, pollInterval, QS_ALLINPUT);
-    }
 }
 
 /* Prints the foreground window's class, title and process. */
@@ -95,41 +61,17 @@ static int printForeground(void)
 /* Shows the cover window in front and keeps it. */
 static int cover(void)
 {
-    WNDCLASSW windowClass = {0};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(NULL);
-    windowClass.lpszClassName = coverClass;
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, coverClass, coverTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  500, 400, 320, 240, NULL, NULL, windowClass.hInstance, NULL);
+    HWND window = showWindow(coverClass, coverTitle, 500, 400);
     if (window == NULL) {
         return fail("cannot create the cover");
     }
     SetForegroundWindow(window);
-    if (!pumpFor(window, foregroundWait)) {
+    if (!waitForForeground(window, foregroundWait)) {
         return fail("the cover does not become the foreground window");
     }
     printf("covered\n");
     fflush(stdout);
-    pumpFor(NULL, coverLifetime);
-    return 0;
-}
-
-/* Prints the stencil bits of the program's window's pixel format. */
-static int printStencil(void)
-{
-    PIXELFORMATDESCRIPTOR format = {0};
-    HWND window = FindWindowW(programClass, programTitle);
-    if (window == NULL) {
-        return fail("no window of class FREEGLUT titled Quillmere");
-    }
-    HDC context = GetDC(window);
-    int index = context != NULL ? GetPixelFormat(context) : 0;
-    if (index == 0 || DescribePixelFormat(context, index, sizeof format, &format) == 0) {
-        return fail("cannot read the window's pixel format");
-    }
-    ReleaseDC(window, context);
-    printf("stencil %u\n", (unsigned)format.cStencilBits);
+    waitForForeground(NULL, coverLifetime);
     return 0;
 }
 
@@ -140,10 +82,8 @@ int wmain(int argc, wchar_t **argv)
         result = printForeground();
     } else if (argc == 2 && wcscmp(argv[1], L"cover") == 0) {
         result = cover();
-    } else if (argc == 2 && wcscmp(argv[1], L"stencil") == 0) {
-        result = printStencil();
     } else {
-        fprintf(stderr, "usage: desktop_probe foreground|cover|stencil\n");
+        fprintf(stderr, "usage: desktop_probe foreground|cover\n");
     }
     return fflush(stdout) == 0 ? result : probeFailed;
 }

@@ -11,6 +11,8 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include "desktop_windows.h"
+
 /* Class of the launcher's own window, which covers the target. */
 static const wchar_t coverClass[] = L"QuillmereTestCover";
 
@@ -22,9 +24,6 @@ static const DWORD startWait = 60000;
 
 /* Milliseconds that a hand-off to the target may take to arrive once the program has ended. */
 static const DWORD foregroundWait = 5000;
-
-/* Milliseconds between two looks at the foreground window. */
-static const DWORD pollInterval = 20;
 
 /* Exit status when the launch could not be made or watched. */
 static const int launchFailed = 2;
@@ -39,46 +38,6 @@ static int fail(const char *what)
     return launchFailed;
 }
 
-/* Handles every message waiting for this thread's windows. */
-static void pumpMessages(void)
-{
-    MSG message;
-    while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-/* Keeps handling messages until window is the foreground window or timeout milliseconds
- * have passed; returns whether it is. */
-static BOOL waitForForeground(HWND window, DWORD timeout)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        pumpMessages();
-        if (GetForegroundWindow() == window) {
-            return TRUE;
-        }
-        if (GetTickCount() - start >= timeout) {
-            return FALSE;
-        }
-        MsgWaitForMultipleObjects(0, NULL, FALSE, pollInterval, QS_ALLINPUT);
-    }
-}
-
-/* Registers a window class with the default window procedure (if it is not yet) and shows a
- * window of it at x, y. */
-static HWND showWindow(const wchar_t *className, const wchar_t *title, int x, int y)
-{
-    WNDCLASSW windowClass = {0};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(NULL);
-    windowClass.lpszClassName = className;
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 320, 240,
-                           NULL, NULL, windowClass.hInstance, NULL);
-}
-
 /* Starts commandLine (which CreateProcessW may write to) and waits for it to end, handling
  * this thread's messages meanwhile; sets status to its exit status. */
 static BOOL runProgram(wchar_t *commandLine, DWORD *status)
@@ -90,13 +49,8 @@ static BOOL runProgram(wchar_t *commandLine, DWORD *status)
         return FALSE;
     }
     CloseHandle(process.hThread);
-    DWORD start = GetTickCount();
-    DWORD waited = WAIT_TIMEOUT;
-    while (waited != WAIT_OBJECT_0 && GetTickCount() - start < startWait) {
-        pumpMessages();
-        waited = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, pollInterval, QS_ALLINPUT);
-    }
-    BOOL ended = waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, status);
+    BOOL ended = waitForObject(process.hProcess, startWait) &&
+                 GetExitCodeProcess(process.hProcess, status);
     if (!ended) {
         TerminateProcess(process.hProcess, 1);
     }
