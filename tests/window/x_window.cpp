@@ -16,14 +16,7 @@ static int ignoreXError(Display *, XErrorEvent *)
 // The top-level windows: the root window's children, bottom first.
 static std::vector<Window> topLevels(Display *display)
 {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> windows;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        windows.assign(children, children + count);
-        XFree(children);
-    }
-    return windows;
+    return childrenOf(display, DefaultRootWindow(display));
 }
 
 // The 8-bit value of the channel that mask selects in a pixel value.
@@ -36,6 +29,18 @@ static uint32_t channel(unsigned long pixel, unsigned long mask)
         ++shift;
     const unsigned long largest = mask >> shift;
     return (uint32_t)(((pixel & mask) >> shift) * 255 / largest);
+}
+
+std::vector<Window> childrenOf(Display *display, Window window)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && children) {
+        found.assign(children, children + count);
+        XFree(children);
+    }
+    return found;
 }
 
 void keepXErrorsQuiet(void)

@@ -35,6 +35,9 @@ struct Geometry {
 // ending the test process, as Xlib's default handler does.
 void keepXErrorsQuiet(void);
 
+// The child windows of a window, bottom first.
+std::vector<Window> childrenOf(Display *display, Window window);
+
 // The top-level windows whose WM_NAME is title, bottom first.
 std::vector<Window> findTopLevels(Display *display, const std::string &title);
 

@@ -113,19 +113,6 @@ bool pixelOf(const Picture &picture, WindowPoint point, uint32_t *rgb)
     return pixelAt(picture, (int)floor(point.x), (int)floor(point.y), rgb);
 }
 
-// The child windows of a window.
-std::vector<Window> childrenOf(Display *display, Window window)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) && children) {
-        found.assign(children, children + count);
-        XFree(children);
-    }
-    return found;
-}
-
 // One GLX attribute of a window's visual, or -1 if the visual cannot tell.
 int glxAttribute(Display *display, Window window, int attribute)
 {
