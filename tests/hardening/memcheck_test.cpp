@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 // The window tests' session and waits first: they include GoogleTest before Xlib, whose macros
@@ -25,9 +26,11 @@ namespace {
 const long leastFrames = 300;
 
 // Deadlines, seconds, for a loaded two-core machine: memcheck takes tens of seconds to start
-// the program and draws a frame in tens of milliseconds.
+// the program and draws a frame in tens of milliseconds. The frames have one deadline each and
+// one for all of them.
 const double showTimeout = 300.0;
 const double frameTimeout = 60.0;
+const double framesTimeout = 600.0;
 const double endTimeout = 300.0;
 
 // memcheck's exit status when it found an error.
@@ -71,7 +74,10 @@ TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
     Window window = None;
     ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));
     // Every picture that differs from the one before is a frame at least.
+    const auto framesStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(picturesChange(display, window, &program, leastFrames + 1, frameTimeout));
+    const std::chrono::duration<double> framesTaken = std::chrono::steady_clock::now() - framesStart;
+    ASSERT_LE(framesTaken.count(), framesTimeout) << "the frames took longer than " << framesTimeout << " s";
 
     // With no window manager nothing gives the window the keyboard focus; the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
