@@ -76,8 +76,10 @@ TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
     // Every picture that differs from the one before is a frame at least.
     const auto framesStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(picturesChange(display, window, &program, leastFrames + 1, frameTimeout));
-    const std::chrono::duration<double> framesTaken = std::chrono::steady_clock::now() - framesStart;
-    ASSERT_LE(framesTaken.count(), framesTimeout) << "the frames took longer than " << framesTimeout << " s";
+    const std::chrono::duration<double> framesTaken =
+        std::chrono::steady_clock::now() - framesStart;
+    ASSERT_LE(framesTaken.count(), framesTimeout)
+        << "the frames took longer than " << framesTimeout << " s";
 
     // With no window manager nothing gives the window the keyboard focus; the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
