@@ -4,7 +4,7 @@
 #
 # apt runs with a configuration of its own under DIR: its source entries are the machine's
 # own package entries turned into source entries, and its lists and caches are private, so the
-# system's apt configuration, lists and caches are never read for writing or changed.
+# system's apt configuration, lists and caches are never changed.
 # dpkg-source checks the pieces against the checksums of the package's description, which
 # apt has checked against the signed source index.
 set -euo pipefail
@@ -40,7 +40,6 @@ apt_options=(
   -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::State::Lists=$apt_dir/lists"
   -o "Dir::Cache=$apt_dir/cache"
-  -o "Debug::NoLocking=true"
 )
 # A source index that a repository lacks is its own warning, not a failure of the others.
 apt-get "${apt_options[@]}" -q update >"$apt_dir/update.log" 2>&1 || {
