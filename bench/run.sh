@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (RelWithDebInfo, into build-bench/ or $QUILLMERE_BENCH_DIR), runs them,
+# Builds the benchmarks (the bench preset: RelWithDebInfo, into build-bench/), runs them,
 # and prints the figures as Markdown; they are written to figures.md in that folder too. Takes a
 # few minutes, most of it in callgrind and the timed windowed runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUILLMERE_BENCH_DIR:-$top/build-bench}
+build=$top/build-bench
 bin=$build/bench
 
 # Medians of repeated timings, the repetitions of both frames and all sizes in random order.
@@ -26,12 +26,12 @@ windowRuns=5
 sizes=(240x320 480x640 1024x768)
 
 "$top/scripts/install-deps.sh" test
-QUILLMERE_BUILD_DIR=$build "$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=ON >&2
+(cd "$top" && cmake --preset bench && cmake --build --preset bench --parallel "$(nproc)") >&2
 
 # The program's own functions, one a line as the demangler names them: everything that its
 # object files (those of the OpenGL ES library that the benchmarks link) define as code.
 programFunctions() {
-  nm --defined-only -C "$build/libquillmere_core_gles.a" | sed -n 's/^[0-9a-f]* [Tt] //p' | sort -u
+  nm --defined-only -C "$build/linux/libquillmere_core_gles.a" | sed -n 's/^[0-9a-f]* [Tt] //p' | sort -u
 }
 
 # Sums callgrind's self cost of the program's own functions (listed in the first file) and of

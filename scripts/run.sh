@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the demo on the current display; with no
-# display, draws its animation into a file instead.
+# Installs what is missing, builds the run preset into build/, and starts the demo on the current
+# display, passing any arguments on to it; with no display, draws its animation into a file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" run
-"$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCH=OFF
-build=${QUILLMERE_BUILD_DIR:-$top/build}
-program=$build/quillmere
+cd "$top"
+cmake --preset run
+cmake --build --preset run --parallel "$(nproc)"
+program=$top/build/quillmere
 
 # Without a display the window cannot open: the scene is drawn offscreen into a file instead.
 if [[ -z "${DISPLAY:-}" ]]; then
-  animation=$build/quillmere.gif
-  "$build/quillmere-snapshot" --animate --output "$animation"
+  animation=$top/build/quillmere.gif
+  "$top/build/quillmere-snapshot" --animate --output "$animation"
   cat <<MESSAGE
 There is no display to show the window on (DISPLAY is not set), so the scene was drawn
 offscreen instead: one whole bounce of the cube, as an animated GIF, is in

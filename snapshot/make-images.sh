@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures in docs/images/: frame 51, the top of the bounce, where the
-# floor's near edge cuts the mirror image, and one whole bounce as an animated GIF.
+# floor's near edge cuts the mirror image, and one whole bounce as an animated GIF. Builds the
+# picture tool with the run preset, as the run command does.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" run
-"$top/scripts/build.sh" -DQUILLMERE_TESTS=OFF
-tool=${QUILLMERE_BUILD_DIR:-$top/build}/quillmere-snapshot
+cd "$top"
+cmake --preset run
+cmake --build --preset run --parallel "$(nproc)" --target quillmere-snapshot
+tool=$top/build/quillmere-snapshot
 mkdir -p "$top/docs/images"
 "$tool" --frames 51 --output "$top/docs/images/top-of-bounce.png"
 "$tool" --animate --output "$top/docs/images/bounce.gif"

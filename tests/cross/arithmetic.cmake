@@ -2,8 +2,7 @@
 # with other code generation: the camera and the scene as the program compiles them, against
 # stand-ins for GL and GLUT, so that nothing but a C++ compiler and its C library is needed.
 add_executable(arithmetic_test
-  camera/camera.cpp
-  scene/scene.cpp
+  ${quillmereArithmeticSources}
   tests/cross/arithmetic_test.cpp
   tests/cross/gl_stand_ins.cpp)
 # tests/cross first: its gles.h stands in for the project's.

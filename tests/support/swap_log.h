@@ -1,4 +1,4 @@
-// The file that the swap counter (bench/swap_count.cpp), preloaded into a GLX program, writes as
+// The file that the swap counter (tests/support/swap_count.cpp), preloaded into a GLX program, writes as
 // the program ends: "swaps firstSwapNs lastSwapNs" on one line.
 #ifndef QUILLMERE_SWAP_LOG_H
 #define QUILLMERE_SWAP_LOG_H

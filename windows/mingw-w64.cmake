@@ -4,4 +4,4 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(crossTarget x86_64-w64-mingw32)
 set(CMAKE_RC_COMPILER ${crossTarget}-windres)
-include(${CMAKE_CURRENT_LIST_DIR}/gnu-cross.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/gnu-cross.cmake)
