@@ -106,9 +106,11 @@ snapshot)
   rm -rf "$work/snapshot"
   mkdir -p "$work/snapshot/stage" "$work/snapshot/build"
   for tool in "$usr/bin/quillmere-snapshot:stage" "$build/quillmere-snapshot:build"; do
-    "${tool%:*}" --frames 0,51,103 --output "$work/snapshot/${tool##*:}/frame.png" &&
-      "${tool%:*}" --animate --output "$work/snapshot/${tool##*:}/bounce.gif" ||
-      fail "the ${tool##*:}'s quillmere-snapshot cannot draw"
+    drawn=$work/snapshot/${tool##*:}
+    "${tool%:*}" --frames 0,51,103 --output "$drawn/frame.png" ||
+      fail "the ${tool##*:}'s quillmere-snapshot cannot draw frames"
+    "${tool%:*}" --animate --output "$drawn/bounce.gif" ||
+      fail "the ${tool##*:}'s quillmere-snapshot cannot draw the bounce"
   done
   for picture in frame-0.png frame-51.png frame-103.png bounce.gif; do
     cmp "$work/snapshot/stage/$picture" "$work/snapshot/build/$picture" ||
