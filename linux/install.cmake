@@ -4,7 +4,11 @@
 # same files (`cpack -G DEB` in the build folder).
 include(GNUInstallDirs)
 
-find_program(HELP2MAN_PROGRAM help2man REQUIRED)
+find_program(HELP2MAN_PROGRAM help2man)
+if(NOT HELP2MAN_PROGRAM)
+  message(FATAL_ERROR "help2man, which makes quillmere-snapshot's manual page from its --help, "
+    "is missing: bash scripts/install-deps.sh run")
+endif()
 find_program(GZIP_PROGRAM gzip REQUIRED)
 
 # The application's reverse-DNS id, which names its desktop entry, icon and metadata alike.
@@ -17,10 +21,12 @@ set(QUILLMERE_PACKAGE_MAINTAINER "Quillmere maintainers <maintainers@quillmere.i
 # The icon's sizes, pixels, square: the hicolor theme's usual ones.
 set(quillmereIconSizes 16 32 48 64 128 256)
 # The frame the icon shows: the cube tilted on its way up, whole, and its mirror image whole
-# inside the floor.
+# inside the floor (tests/package/package_test.sh checks the icon against it).
 set(quillmereIconFrame 20)
 
-# Where the files made at build time go, and where the Debian package wants its documents.
+# Where the files written by hand are, where the files made at build time go, and where the
+# Debian package wants its documents.
+set(linuxSource ${CMAKE_CURRENT_LIST_DIR})
 set(linuxBuild ${PROJECT_BINARY_DIR}/linux)
 set(quillmereDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmere)
 
@@ -50,9 +56,9 @@ add_custom_command(OUTPUT ${linuxBuild}/quillmere-snapshot.1.gz
   DEPENDS quillmere-snapshot
   COMMENT "Making the snapshot tool's manual page from its --help"
   VERBATIM)
-configure_file(linux/quillmere.1.in ${linuxBuild}/quillmere.1 @ONLY)
+configure_file(${linuxSource}/quillmere.1.in ${linuxBuild}/quillmere.1 @ONLY)
 # gzip replaces what it compresses, so the Debian changelog is compressed from a copy.
-configure_file(linux/changelog ${linuxBuild}/changelog COPYONLY)
+configure_file(${linuxSource}/changelog ${linuxBuild}/changelog COPYONLY)
 foreach(page quillmere.1 changelog)
   add_custom_command(OUTPUT ${linuxBuild}/${page}.gz
     COMMAND ${GZIP_PROGRAM} -9nkf ${linuxBuild}/${page}
@@ -64,20 +70,20 @@ list(APPEND linuxFiles ${linuxBuild}/quillmere-snapshot.1.gz ${linuxBuild}/quill
 add_custom_target(linux_install_files ALL DEPENDS ${linuxFiles})
 
 install(TARGETS quillmere quillmere-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES linux/${QUILLMERE_APP_ID}.desktop
+install(FILES ${linuxSource}/${QUILLMERE_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-install(FILES linux/${QUILLMERE_APP_ID}.metainfo.xml
+install(FILES ${linuxSource}/${QUILLMERE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${linuxBuild}/quillmere.1.gz ${linuxBuild}/quillmere-snapshot.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md linux/copyright ${linuxBuild}/changelog.gz DESTINATION ${quillmereDocDir})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${linuxSource}/copyright ${linuxBuild}/changelog.gz
+  DESTINATION ${quillmereDocDir})
 
 # cpack -G DEB: quillmere_VERSION_ARCH.deb, installed under /usr. Its dependencies are the
 # libraries that dpkg-shlibdeps finds the two programs linked with; the programs are stripped
 # in the package only, so the staged install keeps its debug information.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmere)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUILLMERE_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spinning cube mirrored in a translucent floor (OpenGL demo)")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -91,7 +97,6 @@ The package also holds quillmere-snapshot, which draws the same frames without
 a screen, in an offscreen EGL context, and writes them as PNG pictures or as
 an animated GIF.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUILLMERE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)

@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # One case of the Linux installation, none of them touching the system: package_test.sh CASE
-# BUILD WORK VERSION ICON_FRAME, with BUILD the build folder, WORK this test's folder (the
-# staging install goes to WORK/stage, the Debian package to WORK/deb), VERSION the project's
-# version and ICON_FRAME the frame the icon shows. The case "stage" installs the build into the
-# stage, as the package would lay it out (prefix /usr); the other cases read the stage, or
-# make the package from the build and read it back.
+# BUILD WORK VERSION, with BUILD the build folder, WORK this test's folder (the staging install
+# goes to WORK/stage, the Debian package to WORK/deb) and VERSION the project's version. The
+# case "stage" installs the build into the stage, as the package would lay it out (prefix
+# /usr); the other cases read the stage, or make the package from the build and read it back.
 set -euo pipefail
-usage='usage: package_test.sh CASE BUILD WORK VERSION ICON_FRAME'
+usage='usage: package_test.sh CASE BUILD WORK VERSION'
 case_name=${1:?$usage}
 build=$(cd "${2:?$usage}" && pwd)
 work=$(cd "${3:?$usage}" && pwd)
 version=${4:?$usage}
-icon_frame=${5:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 stage=$work/stage
 usr=$stage/usr
 expected_files=$here/installed-files
 desktop_entry=$usr/share/applications/org.quillmere.Quillmere.desktop
 metainfo=$usr/share/metainfo/org.quillmere.Quillmere.metainfo.xml
+
+# The frame of the scene that the icon shows, at every size.
+icon_frame=20
 
 fail() {
   printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
