@@ -29,7 +29,8 @@ fail() {
 same_as_expected() {
   local listed
   listed=$(LC_ALL=C sort)
-  diff -u "$expected_files" - <<<"$listed" >&2 || fail "$1 differ from $(basename "$expected_files") (above)"
+  diff -u "$expected_files" - <<<"$listed" >&2 ||
+    fail "$1 differ from $(basename "$expected_files") (above)"
 }
 
 # The width and height of a PNG picture, from its header.
@@ -57,7 +58,7 @@ files)
   for program in quillmere quillmere-snapshot; do
     [[ -x $usr/bin/$program ]] || fail "$program is not executable"
     ! readelf -d "$usr/bin/$program" | grep -E 'RPATH|RUNPATH' ||
-      fail "the installed $program looks for libraries in a build folder (above)"
+      fail "the installed $program carries a library search path (above)"
   done
   ;;
 
@@ -74,7 +75,8 @@ menu_entry)
     size=$(basename "$(dirname "$(dirname "$picture")")")
     [[ $(png_size "$picture") == "$size" ]] ||
       fail "the $size icon is $(png_size "$picture") pixels"
-    "$build/quillmere-snapshot" --size "$size" --frames "$icon_frame" --output "$work/icon.png"
+    "$build/quillmere-snapshot" --size "$size" --frames "$icon_frame" --output "$work/icon.png" ||
+      fail "the snapshot tool cannot draw frame $icon_frame at $size"
     cmp -s "$picture" "$work/icon.png" || fail "the $size icon is not frame $icon_frame at $size"
   done
   ;;
@@ -136,7 +138,8 @@ deb)
   [[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
   [[ $(field Architecture) == "$architecture" ]] || fail "Architecture: $(field Architecture)"
   [[ $(field Section) == graphics ]] || fail "Section: $(field Section)"
-  [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\ ]+@[^\>\ ]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+  [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\ ]+@[^\>\ ]+\>$ ]] ||
+    fail "Maintainer: $(field Maintainer)"
   # dpkg-shlibdeps names the libraries the programs link with, with their least versions.
   [[ $(field Depends) == *"libc6 (>= "* ]] || fail "Depends has no least version: $(field Depends)"
   depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
@@ -161,8 +164,9 @@ deb)
   [[ $changelog_version == "$version" ]] ||
     fail "the changelog's latest entry is $changelog_version, the package $version"
 
-  tags=$(lintian --fail-on error,warning "$deb" 2>/dev/null) || fail "lintian: $tags"
-  ! grep -E '^[EW]: ' <<<"$tags" || fail "lintian reports errors or warnings (above)"
+  # Run as root here, lintian says so on its standard error, which is shown only on failure.
+  tags=$(lintian --fail-on error,warning "$deb" 2>"$deb_work/lintian.log") ||
+    fail "lintian: $tags $(cat "$deb_work/lintian.log")"
   ;;
 
 *)
