@@ -8,6 +8,7 @@ run_packages=(
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev
+  help2man
 )
 test_packages=(
   "${run_packages[@]}"
@@ -19,6 +20,7 @@ test_packages=(
   clang-tidy cppcheck
   g++-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
   emscripten chromium python3
+  lintian desktop-file-utils appstream man-db
 )
 
 case "${1:-}" in

@@ -1,0 +1,106 @@
+# Installation on Linux (`cmake --install BUILD --prefix P`): the program and the snapshot tool,
+# the menu entry, an icon drawn by the snapshot tool from the program's own frame, the AppStream
+# metadata, both manual pages and the README; and the Debian package that CPack makes of the
+# same files (`cpack -G DEB` in the build folder).
+include(GNUInstallDirs)
+
+find_program(HELP2MAN_PROGRAM help2man)
+if(NOT HELP2MAN_PROGRAM)
+  message(FATAL_ERROR "help2man, which makes quillmere-snapshot's manual page from its --help, "
+    "is missing: bash scripts/install-deps.sh run")
+endif()
+find_program(GZIP_PROGRAM gzip REQUIRED)
+
+# The application's reverse-DNS id, which names its desktop entry, icon and metadata alike.
+set(QUILLMERE_APP_ID org.quillmere.Quillmere)
+
+# Who the Debian package names as its maintainer, as "Name <address>".
+set(QUILLMERE_PACKAGE_MAINTAINER "Quillmere maintainers <maintainers@quillmere.invalid>"
+  CACHE STRING "The Debian package's Maintainer field")
+
+# The icon's sizes, pixels, square: the hicolor theme's usual ones.
+set(quillmereIconSizes 16 32 48 64 128 256)
+# The frame the icon shows: the cube tilted on its way up, whole, and its mirror image whole
+# inside the floor (tests/package/package_test.sh checks the icon against it).
+set(quillmereIconFrame 20)
+
+# Where the files written by hand are, where the files made at build time go, and where the
+# Debian package wants its documents.
+set(linuxSource ${CMAKE_CURRENT_LIST_DIR})
+set(linuxBuild ${PROJECT_BINARY_DIR}/linux)
+set(quillmereDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmere)
+
+# One picture per icon size, drawn square by the snapshot tool at that size.
+set(linuxFiles)
+foreach(size IN LISTS quillmereIconSizes)
+  set(iconDir ${linuxBuild}/icons/${size}x${size}/apps)
+  add_custom_command(OUTPUT ${iconDir}/${QUILLMERE_APP_ID}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${iconDir}
+    COMMAND quillmere-snapshot --size ${size}x${size} --frames ${quillmereIconFrame}
+      --output ${iconDir}/${QUILLMERE_APP_ID}.png
+    DEPENDS quillmere-snapshot
+    COMMENT "Drawing the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND linuxFiles ${iconDir}/${QUILLMERE_APP_ID}.png)
+  install(FILES ${iconDir}/${QUILLMERE_APP_ID}.png
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The snapshot tool's manual page is its --help; the program's own takes freeglut's options,
+# has no --help, and is written by hand. Both are compressed, as Debian wants them.
+add_custom_command(OUTPUT ${linuxBuild}/quillmere-snapshot.1.gz
+  COMMAND ${HELP2MAN_PROGRAM} --no-info --section 1 --version-string ${PROJECT_VERSION}
+    --name "draw frames of the Quillmere scene as PNG pictures or an animated GIF"
+    --output ${linuxBuild}/quillmere-snapshot.1 $<TARGET_FILE:quillmere-snapshot>
+  COMMAND ${GZIP_PROGRAM} -9nf ${linuxBuild}/quillmere-snapshot.1
+  DEPENDS quillmere-snapshot
+  COMMENT "Making the snapshot tool's manual page from its --help"
+  VERBATIM)
+configure_file(${linuxSource}/quillmere.1.in ${linuxBuild}/quillmere.1 @ONLY)
+# gzip replaces what it compresses, so the Debian changelog is compressed from a copy.
+configure_file(${linuxSource}/changelog ${linuxBuild}/changelog COPYONLY)
+foreach(page quillmere.1 changelog)
+  add_custom_command(OUTPUT ${linuxBuild}/${page}.gz
+    COMMAND ${GZIP_PROGRAM} -9nkf ${linuxBuild}/${page}
+    DEPENDS ${linuxBuild}/${page}
+    VERBATIM)
+endforeach()
+list(APPEND linuxFiles ${linuxBuild}/quillmere-snapshot.1.gz ${linuxBuild}/quillmere.1.gz
+  ${linuxBuild}/changelog.gz)
+add_custom_target(linux_install_files ALL DEPENDS ${linuxFiles})
+
+install(TARGETS quillmere quillmere-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${linuxSource}/${QUILLMERE_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${linuxSource}/${QUILLMERE_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${linuxBuild}/quillmere.1.gz ${linuxBuild}/quillmere-snapshot.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${linuxSource}/copyright ${linuxBuild}/changelog.gz
+  DESTINATION ${quillmereDocDir})
+
+# cpack -G DEB: quillmere_VERSION_ARCH.deb, installed under /usr. Its dependencies are the
+# libraries that dpkg-shlibdeps finds the two programs linked with; the programs are stripped
+# in the package only, so the staged install keeps its debug information.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmere)
+set(CPACK_PACKAGE_CONTACT ${QUILLMERE_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "spinning cube mirrored in a translucent floor (OpenGL demo)")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Quillmere is a small OpenGL ES 1.x demonstration: a cube whose faces shade
+between red and blue spins about two axes and bobs above a square, translucent
+floor, and its mirror image shows in the floor, confined to the floor by a
+stencil mask. A left click opens a menu with the single entry Quit; the up key
+quits at once.
+
+The package also holds quillmere-snapshot, which draws the same frames without
+a screen, in an offscreen EGL context, and writes them as PNG pictures or as
+an animated GIF.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+# Folders as Debian has them, whatever the umask of whoever builds the package.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
