@@ -4,6 +4,7 @@
 #ifndef QUILLMERE_ARITHMETIC_ROWS_H
 #define QUILLMERE_ARITHMETIC_ROWS_H
 
+#include <math.h>
 #include <stdint.h>
 
 // Each test program has its own copy of the rows, and they print by name where the program's own
@@ -41,6 +42,15 @@ const PerspectiveRow perspectiveRows[] = {
     // single precision after each operation and in double narrowed after each operation.
     { "general55", 55.0f, 16.0f / 9.0f, 0.3f, 50.0f,
       { 0x3F8A4F8B, 0, 0, 0,  0, 0x3FF5E2BF, 0, 0,  0, 0, 0xBF818B96, 0xBF800000,  0, 0, 0xBF1A86F4, 0 } },
+    // A near plane of 0.1 and a far one of 10, where P[14] = ((r * n) * f) * -2 = -0.20202023
+    // (0xBE4EDE64) and every other order of its products, ((r * f) * n) * -2, (r * (n * f)) * -2,
+    // ((n * f) * -2) * r, -2 * n * f / d and n * f / d * -2, gives 0xBE4EDE63. Derived as
+    // general55.
+    { "nearTenth", 45.0f, 1.0f, 0.1f, 10.0f,
+      { 0x401A8279, 0, 0, 0,  0, 0x401A8279, 0, 0,  0, 0, 0xBF8295FC, 0xBF800000,  0, 0, 0xBE4EDE64, 0 } },
+    // The aspect of a zero height: ct / infinity leaves P[0] = +0 and the rest as for aspect 1.
+    { "infiniteAspect", 45.0f, INFINITY, 1.0f, 100.0f,
+      { 0, 0, 0, 0,  0, 0x401A8279, 0, 0,  0, 0, 0xBF8295FB, 0xBF800000,  0, 0, 0xC0014AFD, 0 } },
 };
 
 // Arguments for which perspective must make no GL call at all.
@@ -111,6 +121,10 @@ const NormalizeRow normalizeRows[] = {
     { "threeFourZero", { 3, 4, 0 }, { 0x3F19999A, 0x3F4CCCCD, 0 } },
     // The scene's forward vector: z differs from division in the last bit.
     { "scenesForward", { 0, -3, -7 }, { 0, 0xBEC9AFCA, 0xBF6B4D16 } },
+    // Squares that do not round exactly: (x^2 + y^2) + z^2 gives these, and x^2 + (y^2 + z^2)
+    // one unit in the last place off in every component (0x3E3AF4BB, 0x3EBAF4BB, 0x3F69B1EA).
+    // Derived as general55.
+    { "tenthFifthHalf", { 0.1f, 0.2f, 0.5f }, { 0x3E3AF4BA, 0x3EBAF4BA, 0x3F69B1E8 } },
 };
 
 // cross(a, b): right-handed, anticommutative, and exact on small integers.

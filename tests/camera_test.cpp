@@ -110,7 +110,10 @@ TEST_P(Reshape, LeavesExactlyThePerspectiveOfTheSize)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Reshape,
                          ::testing::Values(ReshapeCase{ "tall240x320", 240, 320, &perspectiveRows[1] },
-                                           ReshapeCase{ "wide320x240", 320, 240, &perspectiveRows[2] }),
+                                           ReshapeCase{ "wide320x240", 320, 240, &perspectiveRows[2] },
+                                           // A height of 1 put in for 0, or an aspect of 1, would
+                                           // leave P[0] not zero.
+                                           ReshapeCase{ "zeroHeight241x0", 241, 0, &perspectiveRows[7] }),
                          CaseName());
 
 TEST_F(Camera, TwoPerspectivesAccumulate)
