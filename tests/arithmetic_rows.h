@@ -141,6 +141,7 @@ const CrossRow crossRows[] = {
 
 // The pose after a number of idle calls from the initial one (height 1, rising): heights to
 // seven significant digits (the rows with 1.0 are exact), and the direction.
+// The upper turn tested with >= turns at the same calls: the height is never exactly 2.0 in 1,000,000 steps.
 struct BounceRow {
     long call;
     float height;

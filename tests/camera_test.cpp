@@ -51,6 +51,11 @@ void expectHeld(const std::vector<float> &held, const uint32_t expected[16])
     }
 }
 
+// Changes to the camera that keep every bit, which these rows therefore let pass:
+// - (zFar + zNear) for (zNear + zFar): IEEE addition commutes.
+// - sqrtf for the narrowed double sqrt: the same bits for all 2^31 non-negative floats.
+// - the half-angle as (fov / 2) * (pi / 180): the float nearest pi/180 is twice the one nearest pi/360.
+// - reshape's aspect divided in double: the same bits for every size up to 32767 x 32767.
 class PerspectiveRows : public Camera, public ::testing::WithParamInterface<PerspectiveRow> {};
 
 TEST_P(PerspectiveRows, SendsAndLeavesTheExactProjection)

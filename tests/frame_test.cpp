@@ -134,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{ "colourWhite", GL_COLOR_BUFFER_BIT, 1.0f, 1.0f, 0 }),
     CaseName());
 
+// Changes to the frame that show nothing different, which these checks therefore let pass:
+// - the real cube drawn before the floor: the floor is farther at every cube pixel, so fails the depth test.
+// - the mask pass's stencil ops KEEP, KEEP, REPLACE: GL_ALWAYS on a cleared depth buffer leaves only the pass op.
 TEST_F(Frame, MakesFourteenDrawsAndOneSwap)
 {
     const int swapsBefore = offscreenSwaps;
