@@ -89,6 +89,12 @@ const LookAtRow lookAtRows[] = {
       { 0x3F72DCEA, 0xBE2D166D, 0x3E88D677, 0,  0, 0x3F585C08, 0x3F08D677, 0,
         0xBEA1E89C, 0xBF01D0D2, 0x3F4D41B2, 0,  0, 0, 0, 0x3F800000 },
       { 0xBF800000, 0xC0000000, 0xC0400000 } },
+    // An eye whose squares do not round exactly, as normalize's tenthFifthHalf: summed
+    // x^2 + (y^2 + z^2), seven elements move by a unit in the last place. Derived as general55.
+    { "tenthFifthHalf", { 0.1f, 0.2f, 0.5f }, { 0, 0, 0 }, { 0, 1, 0 },
+      { 0x3F7B0756, 0xBD92A90C, 0x3E3AF4BA, 0,  0x00000000, 0x3F6E52B2, 0x3EBAF4BA, 0,
+        0xBE48D2AC, 0xBEB7534E, 0x3F69B1E8, 0,  0, 0, 0, 0x3F800000 },
+      { 0xBDCCCCCD, 0xBE4CCCCD, 0xBF000000 } },
 };
 
 // lookAt validates nothing: degenerate views (centre at the origin, up (0, 1, 0)) send zero
