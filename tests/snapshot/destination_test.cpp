@@ -1,10 +1,13 @@
 // Where quillmere-snapshot writes: all of its files or none, whatever the destinations are
 // (folders, devices, FIFOs, symbolic links, standard output, long names), under a file-size
-// limit and when a signal stops it. Each case compares the folder entry by entry before and
-// after the run: names, types, sizes and digests.
+// limit, when a signal stops it and when a file takes a destination's place after its check.
+// Each case compares the folder entry by entry before and after the run: names, types, sizes
+// and digests; and the permissions of new files.
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -188,6 +191,14 @@ protected:
             const unsigned int major = driverlessBlockMajor();
             ASSERT_NE(major, 0u) << "every local block major number has a driver";
             ASSERT_EQ(mknod(path.c_str(), S_IFBLK | 0644, makedev(major, 0)), 0) << path;
+            const int probe = open(path.c_str(), O_WRONLY);
+            if (probe >= 0) {
+                close(probe);
+                FAIL() << "a driver has taken block major " << major;
+            }
+            // A container's device rules refuse the open before any driver is looked for.
+            if (errno != ENXIO)
+                GTEST_SKIP() << "opens a block device node, which this machine refuses: " << strerror(errno);
             break;
         }
         default:
