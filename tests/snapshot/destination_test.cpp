@@ -34,8 +34,8 @@ const size_t fifoCapacity = 65536;
 // The picture that was there before the run.
 const char older[] = "the picture from before";
 
-// The block major numbers kept for local use, none of them given to a driver by the kernel's
-// list; a node of one that no driver has taken opens with ENXIO and never reaches a disk.
+// The block major numbers kept for local and experimental use; a node of one that no driver
+// has taken (/proc/devices) opens with ENXIO, so that nothing written can reach a disk.
 const unsigned int firstLocalBlockMajor = 240;
 const unsigned int lastLocalBlockMajor = 254;
 
