@@ -4,6 +4,7 @@
 #ifndef QUILLMERE_ARITHMETIC_ROWS_H
 #define QUILLMERE_ARITHMETIC_ROWS_H
 
+#include <math.h>
 #include <stdint.h>
 
 // Each test program has its own copy of the rows, and they print by name where the program's own
@@ -41,6 +42,15 @@ const PerspectiveRow perspectiveRows[] = {
     // single precision after each operation and in double narrowed after each operation.
     { "general55", 55.0f, 16.0f / 9.0f, 0.3f, 50.0f,
       { 0x3F8A4F8B, 0, 0, 0,  0, 0x3FF5E2BF, 0, 0,  0, 0, 0xBF818B96, 0xBF800000,  0, 0, 0xBF1A86F4, 0 } },
+    // A near plane of 0.1 and a far one of 10, where P[14] = ((r * n) * f) * -2 = -0.20202023
+    // (0xBE4EDE64) and every other order of its products, ((r * f) * n) * -2, (r * (n * f)) * -2,
+    // ((n * f) * -2) * r, -2 * n * f / d and n * f / d * -2, gives 0xBE4EDE63. Derived as
+    // general55.
+    { "nearTenth", 45.0f, 1.0f, 0.1f, 10.0f,
+      { 0x401A8279, 0, 0, 0,  0, 0x401A8279, 0, 0,  0, 0, 0xBF8295FC, 0xBF800000,  0, 0, 0xBE4EDE64, 0 } },
+    // The aspect of a zero height: ct / infinity leaves P[0] = +0 and the rest as for aspect 1.
+    { "infiniteAspect", 45.0f, INFINITY, 1.0f, 100.0f,
+      { 0, 0, 0, 0,  0, 0x401A8279, 0, 0,  0, 0, 0xBF8295FB, 0xBF800000,  0, 0, 0xC0014AFD, 0 } },
 };
 
 // Arguments for which perspective must make no GL call at all.
@@ -79,6 +89,12 @@ const LookAtRow lookAtRows[] = {
       { 0x3F72DCEA, 0xBE2D166D, 0x3E88D677, 0,  0, 0x3F585C08, 0x3F08D677, 0,
         0xBEA1E89C, 0xBF01D0D2, 0x3F4D41B2, 0,  0, 0, 0, 0x3F800000 },
       { 0xBF800000, 0xC0000000, 0xC0400000 } },
+    // An eye whose squares do not round exactly, as normalize's tenthFifthHalf: summed
+    // x^2 + (y^2 + z^2), seven elements move by a unit in the last place. Derived as general55.
+    { "tenthFifthHalf", { 0.1f, 0.2f, 0.5f }, { 0, 0, 0 }, { 0, 1, 0 },
+      { 0x3F7B0756, 0xBD92A90C, 0x3E3AF4BA, 0,  0x00000000, 0x3F6E52B2, 0x3EBAF4BA, 0,
+        0xBE48D2AC, 0xBEB7534E, 0x3F69B1E8, 0,  0, 0, 0, 0x3F800000 },
+      { 0xBDCCCCCD, 0xBE4CCCCD, 0xBF000000 } },
 };
 
 // lookAt validates nothing: degenerate views (centre at the origin, up (0, 1, 0)) send zero
@@ -111,6 +127,10 @@ const NormalizeRow normalizeRows[] = {
     { "threeFourZero", { 3, 4, 0 }, { 0x3F19999A, 0x3F4CCCCD, 0 } },
     // The scene's forward vector: z differs from division in the last bit.
     { "scenesForward", { 0, -3, -7 }, { 0, 0xBEC9AFCA, 0xBF6B4D16 } },
+    // Squares that do not round exactly: (x^2 + y^2) + z^2 gives these, and x^2 + (y^2 + z^2)
+    // one unit in the last place off in every component (0x3E3AF4BB, 0x3EBAF4BB, 0x3F69B1EA).
+    // Derived as general55.
+    { "tenthFifthHalf", { 0.1f, 0.2f, 0.5f }, { 0x3E3AF4BA, 0x3EBAF4BA, 0x3F69B1E8 } },
 };
 
 // cross(a, b): right-handed, anticommutative, and exact on small integers.
@@ -127,6 +147,7 @@ const CrossRow crossRows[] = {
 
 // The pose after a number of idle calls from the initial one (height 1, rising): heights to
 // seven significant digits (the rows with 1.0 are exact), and the direction.
+// The upper turn tested with >= turns at the same calls: the height is never exactly 2.0 in 1,000,000 steps.
 struct BounceRow {
     long call;
     float height;

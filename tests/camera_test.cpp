@@ -51,6 +51,11 @@ void expectHeld(const std::vector<float> &held, const uint32_t expected[16])
     }
 }
 
+// Changes to the camera that keep every bit, which these rows therefore let pass:
+// - (zFar + zNear) for (zNear + zFar): IEEE addition commutes.
+// - sqrtf for the narrowed double sqrt: the same bits for all 2^31 non-negative floats.
+// - the half-angle as (fov / 2) * (pi / 180): the float nearest pi/180 is twice the one nearest pi/360.
+// - reshape's aspect divided in double: the same bits for every size up to 32767 x 32767.
 class PerspectiveRows : public Camera, public ::testing::WithParamInterface<PerspectiveRow> {};
 
 TEST_P(PerspectiveRows, SendsAndLeavesTheExactProjection)
@@ -110,7 +115,10 @@ TEST_P(Reshape, LeavesExactlyThePerspectiveOfTheSize)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Reshape,
                          ::testing::Values(ReshapeCase{ "tall240x320", 240, 320, &perspectiveRows[1] },
-                                           ReshapeCase{ "wide320x240", 320, 240, &perspectiveRows[2] }),
+                                           ReshapeCase{ "wide320x240", 320, 240, &perspectiveRows[2] },
+                                           // A height of 1 put in for 0, or an aspect of 1, would
+                                           // leave P[0] not zero.
+                                           ReshapeCase{ "zeroHeight241x0", 241, 0, &perspectiveRows[7] }),
                          CaseName());
 
 TEST_F(Camera, TwoPerspectivesAccumulate)

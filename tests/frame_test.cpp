@@ -134,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{ "colourWhite", GL_COLOR_BUFFER_BIT, 1.0f, 1.0f, 0 }),
     CaseName());
 
+// Changes to the frame that show nothing different, which these checks therefore let pass:
+// - the real cube drawn before the floor: the floor is farther at every cube pixel, so fails the depth test.
+// - the mask pass's stencil ops KEEP, KEEP, REPLACE: GL_ALWAYS on a cleared depth buffer leaves only the pass op.
 TEST_F(Frame, MakesFourteenDrawsAndOneSwap)
 {
     const int swapsBefore = offscreenSwaps;
@@ -190,6 +193,11 @@ TEST_F(Frame, ResizesDoNotAccumulate)
     }
 }
 
+// The buffer the empty sizes are drawn into, pixels: wider than every case and taller than one
+// row, so that a viewport of one row in place of none would show.
+const int emptyBufferWidth = 321;
+const int emptyBufferHeight = 400;
+
 // Window sizes with no pixels: an infinite, undefined or zero aspect and an empty viewport.
 struct EmptySizeCase {
     const char *name;
@@ -201,12 +209,14 @@ class FrameEmptySize : public Frame, public ::testing::WithParamInterface<EmptyS
 
 TEST_P(FrameEmptySize, DrawsNothingAndTheNextSizeBringsThePictureBack)
 {
+    std::string error;
+    ASSERT_TRUE(offscreenResize(emptyBufferWidth, emptyBufferHeight, &error)) << error;
     reshape(GetParam().width, GetParam().height);
     idle();
     display();
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     // The clear ignores the viewport; nothing else reaches the pbuffer.
-    const std::vector<unsigned char> empty = offscreenPixels(240, 320);
+    const std::vector<unsigned char> empty = offscreenPixels(emptyBufferWidth, emptyBufferHeight);
     for (size_t i = 0; i < empty.size(); i += 4)
         ASSERT_EQ(empty[i] | empty[i + 1] | empty[i + 2], 0) << "pixel " << i / 4;
 
@@ -220,6 +230,10 @@ TEST_P(FrameEmptySize, DrawsNothingAndTheNextSizeBringsThePictureBack)
 INSTANTIATE_TEST_SUITE_P(Sizes, FrameEmptySize,
                          ::testing::Values(EmptySizeCase{ "zeroWidth", 0, 320 },
                                            EmptySizeCase{ "zeroHeight", 240, 0 },
+                                           // In a one-row viewport the floor's sliver covers a
+                                           // pixel centre at these widths, and not at 240.
+                                           EmptySizeCase{ "zeroHeight241", 241, 0 },
+                                           EmptySizeCase{ "zeroHeight321", 321, 0 },
                                            EmptySizeCase{ "zeroBoth", 0, 0 }),
                          CaseName());
 

@@ -30,7 +30,8 @@ char **givenArgv = nullptr;
 // Whether the recording glutCreateWindow has opened the window's context.
 bool windowOpen = false;
 
-// Whether GL is in the state that init sets, as far as it differs from GL's initial state.
+// Whether GL is in the state that init sets, as far as it differs from GL's initial state. A
+// colour stride of 16 in place of 0 would change nothing: four floats a colour are packed tightly.
 bool initStateSet()
 {
     if (!windowOpen)

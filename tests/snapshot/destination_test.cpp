@@ -1,10 +1,13 @@
 // Where quillmere-snapshot writes: all of its files or none, whatever the destinations are
 // (folders, devices, FIFOs, symbolic links, standard output, long names), under a file-size
-// limit and when a signal stops it. Each case compares the folder entry by entry before and
-// after the run: names, types, sizes and digests.
+// limit, when a signal stops it and when a file takes a destination's place after its check.
+// Each case compares the folder entry by entry before and after the run: names, types, sizes
+// and digests; and the permissions of new files.
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +31,20 @@ const int badInputStatus = 2;
 // The bytes a FIFO can hold unread: far more than the small pictures written into one.
 const size_t fifoCapacity = 65536;
 
+// The picture that was there before the run.
+const char older[] = "the picture from before";
+
+// The block major numbers kept for local and experimental use; a node of one that no driver
+// has taken (/proc/devices) opens with ENXIO, so that nothing written can reach a disk.
+const unsigned int firstLocalBlockMajor = 240;
+const unsigned int lastLocalBlockMajor = 254;
+
 // What a case makes in the work folder before the run.
 struct Made {
-    char type;          // 'f' file, 'd' folder, 'l' symbolic link, 'c' character device, 'p' FIFO
+    char type;          // 'f' file, 'd' folder, 'l' symbolic link, 'c' character device,
+                        // 'b' block device of no driver, 'p' FIFO
     std::string name;   // relative to the work folder
-    std::string value;  // a file's content, a link's target, a device's "major,minor"
+    std::string value;  // a file's content, a link's target, a character device's "major,minor"
 };
 
 struct DestinationCase {
@@ -46,6 +59,54 @@ struct DestinationCase {
     long fileSizeLimit;                // bytes a written file may hold, 0 for no limit
     int stopSignal;                    // sent once the tool has started writing; 0 for none
     const char *immutable;             // an entry made immutable (chattr +i) for the run; or ""
+    int runUmask = -1;                 // the umask the tool runs with; -1 for the test's own
+    int newMode = -1;                  // the permissions every changed entry must get; -1: any
+    const char *swappedIn = "";        // a destination that a file holding older replaces
+                                       // just before the tool opens it; or ""
+};
+
+// A local block major number that no driver has taken now; 0 if every one has a driver.
+unsigned int driverlessBlockMajor()
+{
+    std::ifstream devices("/proc/devices");
+    std::set<unsigned int> taken;
+    bool blockPart = false;
+    for (std::string line; std::getline(devices, line);) {
+        if (line == "Block devices:")
+            blockPart = true;
+        else if (blockPart)
+            taken.insert((unsigned int)strtoul(line.c_str(), nullptr, 10));
+    }
+    for (unsigned int major = firstLocalBlockMajor; major <= lastLocalBlockMajor; ++major)
+        if (!taken.count(major))
+            return major;
+    return 0;
+}
+
+// A chain of count symbolic links, "link-count" to "link-1", and the file "target.png" that
+// the last of them names.
+std::vector<Made> linkChain(int count)
+{
+    std::vector<Made> chain = { { 'f', "target.png", older } };
+    for (int link = 1; link <= count; ++link)
+        chain.push_back({ 'l', "link-" + std::to_string(link),
+                          link == 1 ? "target.png" : "link-" + std::to_string(link - 1) });
+    return chain;
+}
+
+// Sets the process's umask for as long as it lives, when told one; the old one comes back.
+struct UmaskForRun {
+    int old = -1;
+    explicit UmaskForRun(int mask)
+    {
+        if (mask >= 0)
+            old = (int)umask((mode_t)mask);
+    }
+    ~UmaskForRun()
+    {
+        if (old >= 0)
+            umask((mode_t)old);
+    }
 };
 
 // Marks path immutable, or clears the mark; false where that needs a privilege or a file
@@ -124,6 +185,22 @@ protected:
             ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0644, makedev(major, minor)), 0) << path;
             break;
         }
+        case 'b': {
+            if (geteuid() != 0)
+                GTEST_SKIP() << "makes a device node with mknod, which needs root";
+            const unsigned int major = driverlessBlockMajor();
+            ASSERT_NE(major, 0u) << "every local block major number has a driver";
+            ASSERT_EQ(mknod(path.c_str(), S_IFBLK | 0644, makedev(major, 0)), 0) << path;
+            const int probe = open(path.c_str(), O_WRONLY);
+            if (probe >= 0) {
+                close(probe);
+                FAIL() << "a driver has taken block major " << major;
+            }
+            // A container's device rules refuse the open before any driver is looked for.
+            if (errno != ENXIO)
+                GTEST_SKIP() << "opens a block device node, which this machine refuses: " << strerror(errno);
+            break;
+        }
         default:
             FAIL() << "no way to make type " << made.type;
         }
@@ -132,9 +209,19 @@ protected:
     // Runs the tool; with a stop signal, sends it as soon as something new shows in the folder.
     ToolRun runCase(const DestinationCase &c, const std::vector<Entry> &before)
     {
+        std::vector<std::string> settings;
+        if (*c.swappedIn) {
+            std::ofstream(root + "/swapped-in", std::ios::binary) << older;
+            settings = { "LD_PRELOAD=" SWAP_ON_OPEN, std::string("QUILLMERE_SWAP_PATH=") + c.swappedIn,
+                         "QUILLMERE_SWAP_FROM=" + root + "/swapped-in" };
+#ifdef QUILLMERE_PRELOAD_SETTING
+            settings.push_back(QUILLMERE_PRELOAD_SETTING);
+#endif
+        }
+        const UmaskForRun mask(c.runUmask);
         if (!c.stopSignal)
-            return run(c.arguments, c.fileSizeLimit);
-        ChildProcess started = startTool(c.arguments, work, c.fileSizeLimit);
+            return run(c.arguments, c.fileSizeLimit, settings);
+        ChildProcess started = startTool(c.arguments, work, c.fileSizeLimit, settings);
         EXPECT_TRUE(startsWriting(work, before.size()));
         kill(started.pid, c.stopSignal);
         return finishTool(&started);
@@ -193,18 +280,25 @@ TEST_P(SnapshotDestination, WritesEveryFileOrNoneAndLeavesTheRestAsItWas)
     }
 
     const std::vector<Entry> after = entries(work);
-    EXPECT_EQ(without(after, c.changed), without(before, c.changed));
+    std::vector<std::string> elsewhere = c.changed;
+    if (*c.swappedIn) {
+        elsewhere.push_back(c.swappedIn);
+        EXPECT_EQ(readWhole(work + "/" + c.swappedIn), older) << "the file swapped in was written over";
+    }
+    EXPECT_EQ(without(after, elsewhere), without(before, elsewhere));
     for (const std::string &name : c.changed) {
         SCOPED_TRACE(name);
         const auto entry = std::find_if(after.begin(), after.end(), [&](const Entry &e) { return e.name == name; });
         ASSERT_NE(entry, after.end()) << "not written";
         EXPECT_EQ(entry->type, 'f');
         expectPicture(work + "/" + name, name.size() > 4 && name.substr(name.size() - 4) == ".gif" ? "gif" : "png");
+        if (c.newMode >= 0) {
+            struct stat info;
+            ASSERT_EQ(stat((work + "/" + name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, (mode_t)c.newMode) << std::oct << "mode " << (info.st_mode & 07777);
+        }
     }
 }
-
-// The picture that was there before the run.
-const char older[] = "the picture from before";
 
 // A file name of length bytes, ending in ".png".
 std::string nameOfLength(size_t length)
@@ -228,16 +322,30 @@ INSTANTIATE_TEST_SUITE_P(
                          { { 'f', "shot-0.png", older }, { 'f', "shot-1.png", older }, { 'f', "shot-2.png", older } },
                          { "-s", "8x8", "-f", "0-2", "-o", "shot.png" }, failedStatus,
                          "\"shot-1.png\": Operation not permitted", {}, "", "", 0, 0, "shot-1.png" },
+        // Two names of one file, both replaced before the third fails: put back last first, the
+        // file ends with what it held, not with the first new picture.
+        DestinationCase{ "twoNamesOfOneFileThenARenameFails",
+                         { { 'f', "target.png", older }, { 'l', "shot-0.png", "target.png" },
+                           { 'l', "shot-1.png", "target.png" }, { 'f', "shot-2.png", older } },
+                         { "-s", "8x8", "-f", "0-2", "-o", "shot.png" }, failedStatus,
+                         "\"shot-2.png\": Operation not permitted", {}, "", "", 0, 0, "shot-2.png" },
         DestinationCase{ "fileSizeLimitStill", { { 'f', "big.png", older } }, { "-s", "200x200", "-o", "big.png" },
                          failedStatus, "\"big.png\": File too large", {}, "", "", 1024, 0, "" },
         DestinationCase{ "fileSizeLimitAnimation", {}, { "-a", "-s", "60x80", "-f", "0-9", "-o", "bounce.gif" },
                          failedStatus, "\"bounce.gif\": File too large", {}, "", "", 4096, 0, "" },
         DestinationCase{ "characterDevice", { { 'c', "null", "1,3" } }, { "-s", "8x8", "-o", "null" }, 0, "", {}, "",
                          "", 0, 0, "" },
+        // Opened directly as the character devices are: its open's own error shows it was.
+        DestinationCase{ "blockDevice", { { 'b', "disk", "" } }, { "-s", "8x8", "-o", "disk" }, failedStatus,
+                         "\"disk\": No such device or address", {}, "", "", 0, 0, "" },
         DestinationCase{ "fullCharacterDevice", { { 'c', "full", "1,7" } }, { "-s", "8x8", "-o", "full" },
                          failedStatus, "\"full\": No space left on device", {}, "", "", 0, 0, "" },
         DestinationCase{ "fifo", { { 'p', "pipe", "" } }, { "-s", "8x8", "-o", "pipe" }, 0, "", {}, "", "pipe", 0, 0,
                          "" },
+        // A file put in place of the FIFO after the check must not be written over in place.
+        DestinationCase{ "fileSwappedInForAFifo", { { 'p', "pipe", "" } }, { "-s", "8x8", "-o", "pipe" },
+                         failedStatus, "\"pipe\": it changed while it was opened", {}, "", "", 0, 0, "", -1, -1,
+                         "pipe" },
         DestinationCase{ "linkToAFile", { { 'f', "target.png", older }, { 'l', "link.png", "target.png" } },
                          { "-s", "8x8", "-o", "link.png" }, 0, "", { "target.png" }, "", "", 0, 0, "" },
         DestinationCase{ "linkIntoAnotherFolder",
@@ -248,15 +356,26 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{ "chainOfLinksAnimation",
                          { { 'f', "c.gif", older }, { 'l', "b.gif", "c.gif" }, { 'l', "a.gif", "b.gif" } },
                          { "-a", "-s", "8x8", "-f", "0-2", "-o", "a.gif" }, 0, "", { "c.gif" }, "", "", 0, 0, "" },
+        // The kernel follows 40 links in one lookup and refuses the 41st.
+        DestinationCase{ "chainOf40Links", linkChain(40), { "-s", "8x8", "-o", "link-40" }, 0, "", { "target.png" },
+                         "", "", 0, 0, "" },
+        DestinationCase{ "chainOf41Links", linkChain(41), { "-s", "8x8", "-o", "link-41" }, failedStatus,
+                         "\"link-41\": Too many levels of symbolic links", {}, "", "", 0, 0, "" },
+        // New files get 0666 less the umask, not the temporary's 0600.
+        DestinationCase{ "newStillsUmask022", {}, { "-s", "8x8", "-f", "0,1", "-o", "shot.png" }, 0, "",
+                         { "shot-0.png", "shot-1.png" }, "", "", 0, 0, "", 022, 0644 },
+        DestinationCase{ "newAnimationUmask007", {}, { "-a", "-s", "8x8", "-f", "0-1", "-o", "a.gif" }, 0, "",
+                         { "a.gif" }, "", "", 0, 0, "", 007, 0660 },
         DestinationCase{ "standardOutputStill", { { 'f', "-", older } }, { "-s", "8x8", "-o", "-" }, 0, "", {}, "png",
                          "", 0, 0, "" },
         DestinationCase{ "standardOutputAnimation", {}, { "-a", "-s", "8x8", "-f", "0-2", "-o", "-" }, 0, "", {},
                          "gif", "", 0, 0, "" },
         DestinationCase{ "standardOutputSeveralStills", {}, { "-s", "8x8", "-f", "0,1", "-o", "-" }, badInputStatus,
                          "--output \"-\": several PNG frames", {}, "", "", 0, 0, "" },
-        DestinationCase{ "controlCharactersInAPath", {}, { "-s", "8x8", "-o", "a\nb\tc\x1b" "d/shot.png" },
-                         failedStatus, "\"a\\nb\\tc\\x1bd/shot.png\": No such file or directory", {}, "", "", 0, 0,
-                         "" },
+        // DEL is escaped, and a backslash too, so that a backslash and an n read as two.
+        DestinationCase{ "controlCharactersInAPath", {}, { "-s", "8x8", "-o", "a\nb\tc\x1b" "d\x7f" "e\\n/shot.png" },
+                         failedStatus, "\"a\\nb\\tc\\x1bd\\x7fe\\\\n/shot.png\": No such file or directory", {}, "",
+                         "", 0, 0, "" },
         DestinationCase{ "controlCharactersInBadInput", {}, { "-s", "8\nx8" }, badInputStatus,
                          "--size \"8\\nx8\": ", {}, "", "", 0, 0, "" },
         DestinationCase{ "name248Bytes", {}, { "-s", "8x8", "-o", nameOfLength(248) }, 0, "", { nameOfLength(248) },

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, SnapshotBadInput,
     ::testing::Values(
         BadInputCase{ "sizeZero", { "--size", "0x320" }, "0x320", "at least 1" },
+        BadInputCase{ "sizeZeroHeight", { "--size", "240x0" }, "240x0", "at least 1" },
         BadInputCase{ "sizeNegative", { "--size=-240x320" }, "-240x320", "not a whole number" },
         BadInputCase{ "sizeSign", { "-s", "+240x320" }, "+240x320", "not a whole number" },
         BadInputCase{ "sizeLeadingSpace", { "-s", " 240x320" }, " 240x320", "not a whole number" },
@@ -102,11 +103,14 @@ TEST_F(Snapshot, RefusesSizesBeyondTheViewportAndPbufferLimits)
     ASSERT_GT(pbufferWidth, 0);
     ASSERT_GT(pbufferHeight, 0);
     // Mesa's pbuffers are smaller than its viewports: the first two sizes pass the viewport
-    // limit and only the pbuffer limit refuses them.
+    // limit and only the pbuffer limit refuses them. The largest number the size takes is
+    // refused by the GL's limit too, not as too large to read.
     const std::vector<std::string> sizes = {
         std::to_string(pbufferWidth + 1) + "x1",
         "1x" + std::to_string(pbufferHeight + 1),
         std::to_string(viewport[0] + 1) + "x" + std::to_string(viewport[1] + 1),
+        "2147483647x1",
+        "1x2147483647",
     };
     for (const std::string &size : sizes) {
         SCOPED_TRACE(size);
@@ -152,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{ "pathIsAFolder", { "-o", "taken" }, "taken", "Is a directory", { "taken/" } },
         UnwritableCase{ "animationPathIsAFolder", { "-a", "-s", "8x8", "-o", "taken" }, "taken", "Is a directory", { "taken/" } },
         UnwritableCase{ "severalIntoMissingFolder", { "-f", "0-2", "-o", "missing/shot.png" }, "missing/shot-0.png",
-                        "No such file or directory", {} }),
+                        "No such file or directory", {} },
+        // The last frame the list takes, as one and as a range's end: the destination is checked,
+        // and refused, before the first of 2^31 steps.
+        UnwritableCase{ "lastFrameIntoMissingFolder", { "-f", "2147483647", "-o", "missing/shot.png" },
+                        "missing/shot.png", "No such file or directory", {} },
+        UnwritableCase{ "rangeToTheLastFrameIntoMissingFolder", { "-f", "2147483646-2147483647", "-o", "missing/shot.png" },
+                        "missing/shot-2147483646.png", "No such file or directory", {} }),
     CaseName());
 
 struct WriteFailureCase {

@@ -61,7 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                    { { "frame-0.png", 0 }, { "frame-51.png", 51 }, { "frame-103.png", 103 } } },
         StillCase{ "severalWide", { "--size", "320x240", "--frames", "103,0-1,51" }, 320, 240,
                    { { "quillmere-0.png", 0 }, { "quillmere-1.png", 1 }, { "quillmere-51.png", 51 },
-                     { "quillmere-103.png", 103 } } }),
+                     { "quillmere-103.png", 103 } } },
+        // A range inside another keeps the outer one whole.
+        StillCase{ "rangeInsideAnother", { "-s", "60x80", "-f", "0-9,2-3" }, 60, 80,
+                   { { "quillmere-0.png", 0 }, { "quillmere-1.png", 1 }, { "quillmere-2.png", 2 },
+                     { "quillmere-3.png", 3 }, { "quillmere-4.png", 4 }, { "quillmere-5.png", 5 },
+                     { "quillmere-6.png", 6 }, { "quillmere-7.png", 7 }, { "quillmere-8.png", 8 },
+                     { "quillmere-9.png", 9 } } },
+        // A range of one frame is one frame at the output path itself.
+        StillCase{ "rangeOfOneFrame", { "-s", "60x80", "-f", "5-5", "-o", "five.png" }, 60, 80, { { "five.png", 5 } } }),
     CaseName());
 
 struct NamingCase {

@@ -36,10 +36,11 @@ protected:
         GlesContext::TearDown();
     }
 
-    // Runs the tool in the work folder.
-    ToolRun run(const std::vector<std::string> &arguments, long fileSizeLimit = 0)
+    // Runs the tool in the work folder, with settings ("NAME=value") in its environment.
+    ToolRun run(const std::vector<std::string> &arguments, long fileSizeLimit = 0,
+                const std::vector<std::string> &settings = {})
     {
-        return runTool(arguments, work, fileSizeLimit);
+        return runTool(arguments, work, fileSizeLimit, settings);
     }
 
     // What the region checks find wrong with picture as frame number frame; nothing if right.

@@ -23,9 +23,14 @@ static const unsigned long long fnvBasis = 14695981039346656037ull;
 static const unsigned long long fnvPrime = 1099511628211ull;
 
 ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
-                       long fileSizeLimit)
+                       long fileSizeLimit, const std::vector<std::string> &settings)
 {
-    std::vector<std::string> argv = { SNAPSHOT_TOOL };
+    std::vector<std::string> argv;
+    if (!settings.empty()) {
+        argv.push_back("env");
+        argv.insert(argv.end(), settings.begin(), settings.end());
+    }
+    argv.push_back(SNAPSHOT_TOOL);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ChildOptions options;
     options.folder = folder;
@@ -62,9 +67,9 @@ ToolRun finishTool(ChildProcess *started)
 }
 
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,
-                long fileSizeLimit)
+                long fileSizeLimit, const std::vector<std::string> &settings)
 {
-    ChildProcess started = startTool(arguments, folder, fileSizeLimit);
+    ChildProcess started = startTool(arguments, folder, fileSizeLimit, settings);
     return finishTool(&started);
 }
 

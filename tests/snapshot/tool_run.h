@@ -20,9 +20,10 @@ struct ToolRun {
 
 // Starts the tool with these arguments in folder, its two output streams kept apart. With
 // fileSizeLimit above 0, no file it writes may grow beyond that many bytes, as after ulimit -f:
-// SIGXFSZ keeps its default action, which kills a tool that does not ignore it.
+// SIGXFSZ keeps its default action, which kills a tool that does not ignore it. Settings
+// ("NAME=value") go into its environment beside the caller's.
 ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
-                       long fileSizeLimit = 0);
+                       long fileSizeLimit = 0, const std::vector<std::string> &settings = {});
 
 // Waits for a started run to end, killing it after a generous time, and reads its streams.
 ToolRun finishTool(ChildProcess *started);
@@ -33,7 +34,7 @@ ToolRun finishTool(ChildProcess *started);
 
 // startTool and finishTool in one.
 ToolRun runTool(const std::vector<std::string> &arguments, const std::string &folder,
-                long fileSizeLimit = 0);
+                long fileSizeLimit = 0, const std::vector<std::string> &settings = {});
 
 // Every file and folder under folder, as paths relative to it, sorted; a folder ends in '/'.
 std::vector<std::string> listing(const std::string &folder);
