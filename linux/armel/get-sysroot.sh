@@ -39,8 +39,16 @@ for sources in /etc/apt/sources.list.d/*.sources; do
   [[ -f $sources ]] && cp "$sources" "$apt_dir/sources.list.d/"
 done
 
+# The machine's hooks after an update refresh its own caches from its own lists (AppStream's,
+# PackageKit's); this update is no news to them.
+cat >"$apt_dir/apt.conf" <<'END'
+#clear APT::Update::Pre-Invoke;
+#clear APT::Update::Post-Invoke;
+#clear APT::Update::Post-Invoke-Success;
+END
 # dpkg's lock is taken beside the status file, so it too is private.
 apt_options=(
+  -c "$apt_dir/apt.conf"
   -o APT::Architecture=armel
   -o APT::Architectures=armel
   -o APT::Install-Recommends=false
