@@ -60,7 +60,7 @@ apt_options=(
   -o "Dir::Cache=$apt_dir/cache"
 )
 # A repository without armel (Debian's security suite) is a notice, not a failure of the others.
-apt-get "${apt_options[@]}" -q update >"$apt_dir/update.log" 2>&1 || {
+apt-get "${apt_options[@]}" -q --error-on=any update >"$apt_dir/update.log" 2>&1 || {
   cat "$apt_dir/update.log" >&2
   echo "get-sysroot: apt could not read the armel package indexes" >&2
   exit 1
