@@ -59,7 +59,8 @@ apt_options=(
   -o "Dir::State::status=$apt_dir/state/status"
   -o "Dir::Cache=$apt_dir/cache"
 )
-# A repository without armel (Debian's security suite) is a notice, not a failure of the others.
+# Every index must come, or the sysroot could mix versions; a suite that carries no armel at all
+# (Debian 12's security suite) apt leaves out without a word.
 apt-get "${apt_options[@]}" -q --error-on=any update >"$apt_dir/update.log" 2>&1 || {
   cat "$apt_dir/update.log" >&2
   echo "get-sysroot: apt could not read the armel package indexes" >&2
