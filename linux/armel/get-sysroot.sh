@@ -27,8 +27,8 @@ fi
 
 apt_dir=$dir/apt
 rm -rf "$apt_dir" "$root" "$root.partial"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" \
-  "$root.partial"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/state/lists/partial" \
+  "$apt_dir/cache/archives/partial" "$root.partial"
 touch "$apt_dir/sources.list" "$apt_dir/state/status"
 
 # The machine's enabled package entries: one-line files and deb822 files.

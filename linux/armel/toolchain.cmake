@@ -35,5 +35,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT ${armelLinkFlags})
 set(CMAKE_SHARED_LINKER_FLAGS_INIT ${armelLinkFlags})
 set(CMAKE_MODULE_LINKER_FLAGS_INIT ${armelLinkFlags})
 # pkg-config (FindGLUT asks it first) reads the sysroot's package files, and names its paths.
-set(ENV{PKG_CONFIG_LIBDIR} ${QUILLMERE_ARMEL_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${QUILLMERE_ARMEL_SYSROOT}/usr/share/pkgconfig)
+set(armelPackageFiles ${QUILLMERE_ARMEL_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig
+  ${QUILLMERE_ARMEL_SYSROOT}/usr/share/pkgconfig)
+string(REPLACE ";" ":" armelPackageFiles "${armelPackageFiles}")
+set(ENV{PKG_CONFIG_LIBDIR} ${armelPackageFiles})
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${QUILLMERE_ARMEL_SYSROOT})

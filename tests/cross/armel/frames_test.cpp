@@ -68,7 +68,8 @@ std::vector<FramesCase> framesCases()
           { "LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=softpipe" },
           { "LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=softpipe" } },
         { "llvmpipe",
-          { "LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=llvmpipe", "GALLIUM_OVERRIDE_CPU_CAPS=sse4.1" },
+          { "LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=llvmpipe",
+            "GALLIUM_OVERRIDE_CPU_CAPS=sse4.1" },
           { "LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=llvmpipe" } },
     };
     const std::vector<FrameSet> frameSets = {
@@ -81,7 +82,8 @@ std::vector<FramesCase> framesCases()
     std::vector<FramesCase> cases;
     for (const Rasteriser &rasteriser : rasterisers)
         for (const FrameSet &frameSet : frameSets)
-            cases.push_back({ std::string(rasteriser.name) + "_" + frameSet.name, rasteriser, frameSet });
+            cases.push_back(
+                { std::string(rasteriser.name) + "_" + frameSet.name, rasteriser, frameSet });
     return cases;
 }
 

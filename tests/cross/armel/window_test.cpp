@@ -79,7 +79,8 @@ public:
         movePointer(display, window, menuX, menuY);
         clickButton(display, leftButton);
         Window menu = None;
-        if (!waitUntil(menuTimeout, [&] { return (menu = findShownPopup(display, window)) != None; }))
+        if (!waitUntil(menuTimeout,
+                       [&] { return (menu = findShownPopup(display, window)) != None; }))
             return ::testing::AssertionFailure() << "no menu shown within " << menuTimeout << " s";
         // "Quit" is the menu's only entry, so the menu's middle lies on it.
         const Geometry place = geometryOf(display, menu);
