@@ -18,7 +18,7 @@ test_packages=(
   mingw-w64 wine wine64
   libbenchmark-dev valgrind
   clang-tidy cppcheck
-  g++-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
+  g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
   emscripten chromium python3
   lintian desktop-file-utils appstream man-db
 )
