@@ -3,6 +3,7 @@
 
 #include <math.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "scene/scene.h"
