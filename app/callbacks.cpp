@@ -7,13 +7,6 @@
 #include "gles.h"
 #include "scene/scene.h"
 
-// Vertical field of view, degrees.
-static const float fieldOfView = 45.0f;
-
-// Distances of the near and far clipping planes from the eye, world units.
-static const float nearPlane = 1.0f;
-static const float farPlane = 100.0f;
-
 void init(void)
 {
     glEnable(GL_DEPTH_TEST);

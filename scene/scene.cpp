@@ -5,16 +5,6 @@
 #include "camera/single_precision.h"
 #include "gles.h"
 
-// Bounce step in world units per idle call; its turning heights, which the height must pass
-// strictly before it turns.
-static const float heightStep = 0.02f;
-static const float highestTurn = 2.0f;
-static const float lowestTurn = 1.0f;
-
-// Spin steps in degrees per idle call.
-static const float xrotStep = 2.0f;
-static const float yrotStep = 3.0f;
-
 // The floor: a square of side 6 in the plane y = 0, one strip, counter-clockwise from above.
 static const float floorVertices[12] = {
     -3.0f, 0.0f,  3.0f,
@@ -93,8 +83,16 @@ const float cubeColors[96] = {
 
 float xrot = 0.0f;
 float yrot = 0.0f;
-float cubeHeight = 1.0f;
-bool rising = true;
+float cubeHeight = initialHeight;
+bool rising = initiallyRising;
+
+void resetPose(void)
+{
+    xrot = 0.0f;
+    yrot = 0.0f;
+    cubeHeight = initialHeight;
+    rising = initiallyRising;
+}
 
 void drawCube(void)
 {
@@ -170,10 +168,6 @@ void idle(void)
 {
     xrot = xrot + xrotStep;
     yrot = yrot + yrotStep;
-    cubeHeight = cubeHeight + (rising ? heightStep : -heightStep);
-    if (cubeHeight > highestTurn)
-        rising = false;
-    if (cubeHeight < lowestTurn)
-        rising = true;
+    stepBounce(&cubeHeight, &rising);
     glutPostRedisplay();
 }

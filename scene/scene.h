@@ -6,12 +6,56 @@
 // Alpha of the floor blended over the mirror image: the share of white that it adds.
 static const float floorAlpha = 0.4f;
 
-// Where the camera stands, world units (x, y, z); it looks at the origin with y up.
+// The view. Where the camera stands, world units (x, y, z); it looks at the origin with y up.
 static const float eyePosition[3] = { 0.0f, 3.0f, 7.0f };
+// Vertical field of view, degrees.
+static const float fieldOfView = 45.0f;
+// Distances of the near and far clipping planes from the eye, world units.
+static const float nearPlane = 1.0f;
+static const float farPlane = 100.0f;
 
-// Calls of idle after which the height and the direction of the bounce repeat; it follows from
-// the bounce's step and turning heights rather than setting them.
-static const int bouncePeriod = 104;
+// The motion. The pose the program starts from: unrotated, the cube's centre at this height
+// (world units), rising.
+static constexpr float initialHeight = 1.0f;
+static constexpr bool initiallyRising = true;
+// Bounce step in world units per idle call; its turning heights, which the height must pass
+// strictly before it turns.
+static constexpr float heightStep = 0.02f;
+static constexpr float highestTurn = 2.0f;
+static constexpr float lowestTurn = 1.0f;
+// Spin steps in degrees per idle call.
+static constexpr float xrotStep = 2.0f;
+static constexpr float yrotStep = 3.0f;
+
+// One step of the bounce, as idle takes it: one single-precision addition of the step in the
+// direction *up gives, then a turn on a new height strictly above the highest or strictly below
+// the lowest turning height.
+constexpr void stepBounce(float *height, bool *up)
+{
+    *height = *height + (*up ? heightStep : -heightStep);
+    if (*height > highestTurn)
+        *up = false;
+    if (*height < lowestTurn)
+        *up = true;
+}
+
+// Steps from the initial pose until the bounce is back at its initial height and direction; for
+// a motion that never comes back the compiler stops at its limit on constant loops.
+constexpr int bounceReturnSteps(void)
+{
+    float height = initialHeight;
+    bool up = initiallyRising;
+    int steps = 0;
+    do {
+        stepBounce(&height, &up);
+        ++steps;
+    } while (height != initialHeight || up != initiallyRising);
+    return steps;
+}
+
+// Calls of idle after which the height and the direction of the bounce repeat, replayed from the
+// motion above by the compiler.
+static constexpr int bouncePeriod = bounceReturnSteps();
 
 // glDrawArrays calls in one frame: the floor twice, and the cube twice as six strips.
 static const int drawsPerFrame = 14;
@@ -26,6 +70,9 @@ extern float xrot;
 extern float yrot;
 extern float cubeHeight;
 extern bool rising;
+
+// Puts the pose back where the program starts it.
+void resetPose(void);
 
 // Draws the cube at the current pose under the current modelview matrix, which it restores.
 void drawCube(void);

@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include <cstddef>
+
 #include <gif_lib.h>
 
 #include "snapshot/palette.h"

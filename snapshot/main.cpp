@@ -1,7 +1,6 @@
 // quillmere-snapshot: draws chosen frames of the scene in an offscreen OpenGL ES 1.1 context,
 // with the program's own init, reshape, display and idle, and writes them as PNG pictures or
 // as one animated GIF.
-#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -15,10 +14,11 @@
 #include "offscreen/offscreen.h"
 #include "scene/scene.h"
 #include "snapshot/gif_file.h"
-#include "snapshot/limits.h"
 #include "snapshot/options.h"
 #include "snapshot/pending_file.h"
 #include "snapshot/png_file.h"
+#include "snapshot/size_limits.h"
+#include "snapshot/still_files.h"
 
 // Exit statuses: drawing or writing failed; the command line asked for something impossible.
 static const int failedStatus = 1;
@@ -26,6 +26,8 @@ static const int badInputStatus = 2;
 
 // The signals after which the tool stops, removing what it has written so far.
 static const int stopSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+// The run's state, all in this block: the stop signal, the steps taken and the files.
 
 // The stop signals as a set, for blocking them while the files are put in place.
 static sigset_t stopSet;
@@ -37,11 +39,25 @@ static volatile sig_atomic_t stopSignal = 0;
 static int stepsTaken = 0;
 
 // Every file started so far: a temporary until all are complete, or a destination written
-// directly.
+// directly. Only DiscardUnplaced cleans it up.
 static std::vector<PendingFile> pending;
 
-// The still frames whose destinations were checked before drawing began, not yet started.
+// The still frames whose destinations were checked before drawing began, not yet started. Only
+// DiscardUnplaced cleans them up.
 static std::map<int, PendingFile> checkedStills;
+
+// On every way out of the scope it guards, closes the streams of the run's files and removes
+// their temporaries; a file already in place (committed and settled) has neither left. It runs
+// before main ends the tool by a stop signal, which no destructor of static storage would.
+struct DiscardUnplaced {
+    ~DiscardUnplaced()
+    {
+        for (PendingFile &file : pending)
+            pendingDiscard(&file);
+        for (auto &checked : checkedStills)
+            pendingDiscard(&checked.second);
+    }
+};
 
 // Notes the signal; the drawing stops at its next step.
 static void onSignal(int number)
@@ -131,44 +147,6 @@ static bool drawFrame(int frame, const Options &options, std::vector<unsigned ch
     return true;
 }
 
-// Where frame goes among the stills the options ask for.
-static std::string stillPath(const Options &options, int frame)
-{
-    return frameCount(options.frames) > 1 ? framePath(options.output, frame) : options.output;
-}
-
-// Checks the destination of every still before any is drawn. A frame's file that does not exist
-// yet needs only its folder checked, which the first frame's check does; so beside it only the
-// names the folder already holds are looked at, however many frames there are.
-static bool checkStills(const Options &options, std::string *error)
-{
-    const int first = options.frames.front().first;
-    if (!pendingCheck(stillPath(options, first), &checkedStills[first], error))
-        return false;
-    if (frameCount(options.frames) == 1)
-        return true;
-    const std::string name = stillPath(options, first);
-    const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    DIR *listing = opendir(folder.empty() ? "." : folder.c_str());
-    if (!listing) {
-        *error = "cannot read the folder \"" + (folder.empty() ? "." : folder) + "\": " + strerror(errno);
-        return false;
-    }
-    bool checked = true;
-    while (const dirent *entry = readdir(listing)) {
-        int frame;
-        if (frameOfName(options.output, entry->d_name, &frame) && holdsFrame(options.frames, frame) &&
-            !checkedStills.count(frame) &&
-            !pendingCheck(stillPath(options, frame), &checkedStills[frame], error)) {
-            checked = false;
-            break;
-        }
-    }
-    closedir(listing);
-    return checked;
-}
-
 // Starts frame's file: the one checked before drawing, or a new file checked now.
 static bool startStill(const Options &options, int frame, std::string *error)
 {
@@ -193,7 +171,7 @@ static std::string writeFailure(const std::string &why)
 // path with the frame number put in for several.
 static bool writeStills(const Options &options, std::string *error)
 {
-    return checkStills(options, error) && eachFrame(options.frames, [&](int frame) {
+    return checkStills(options, &checkedStills, error) && eachFrame(options.frames, [&](int frame) {
         std::vector<unsigned char> rgba;
         if (!drawFrame(frame, options, &rgba, error) || !startStill(options, frame, error))
             return false;
@@ -266,8 +244,16 @@ static bool commitAll(std::string *error)
     return true;
 }
 
-// Draws what the options ask for in the open context and writes it; on failure removes every
-// temporary file.
+// Draws every frame, writes the files and puts them in place; on failure none of them is left
+// open and no temporary stays behind.
+static bool drawAndCommit(const Options &options, std::string *error)
+{
+    const DiscardUnplaced discard;
+    return (options.animate ? writeAnimation(options, error) : writeStills(options, error)) &&
+           commitAll(error);
+}
+
+// Draws what the options ask for in the open context and writes it, reporting a failure.
 static int drawAndWrite(const Options &options)
 {
     std::string error;
@@ -283,13 +269,8 @@ static int drawAndWrite(const Options &options)
     init();
     reshape(options.width, options.height);
 
-    if ((options.animate ? writeAnimation(options, &error) : writeStills(options, &error)) &&
-        commitAll(&error))
+    if (drawAndCommit(options, &error))
         return 0;
-    for (PendingFile &file : pending)
-        pendingDiscard(&file);
-    for (auto &checked : checkedStills)
-        pendingDiscard(&checked.second);
     // A stop signal held back while the files were put in place is taken now.
     sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
     if (stopSignal)
@@ -304,7 +285,7 @@ int main(int argc, char **argv)
     if (!parseOptions(argc, argv, &options, &error))
         return report(error, badInputStatus);
     if (options.help) {
-        fputs(helpText, stdout);
+        fputs(helpText().c_str(), stdout);
         return 0;
     }
     // Without SA_RESTART, so that a signal also ends a wait for a FIFO's reader.

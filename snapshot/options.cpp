@@ -1,11 +1,14 @@
-// Parsing of the tool's options, and the names of the files it writes.
+// Parsing of the tool's options.
 #include "snapshot/options.h"
 
 #include <getopt.h>
 #include <limits.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <iterator>
+#include <system_error>
 
 #include "scene/scene.h"
 #include "snapshot/pending_file.h"
@@ -18,41 +21,48 @@ static const int defaultHeight = 320;
 static const char defaultStill[] = "quillmere.png";
 static const char defaultAnimation[] = "quillmere.gif";
 
-const char helpText[] =
-    "Usage: quillmere-snapshot [OPTION]...\n"
-    "Draws frames of the Quillmere scene in an offscreen OpenGL ES 1.1 context (EGL, no X\n"
-    "server) and writes them as PNG pictures, or all together as one animated GIF.\n"
-    "Frame N is the picture drawn after N animation steps from the initial pose; the\n"
-    "cube's bounce repeats every 104 steps.\n"
-    "\n"
-    "  -s, --size WxH      picture size in pixels (default 240x320, the device's screen);\n"
-    "                      at most what the GL and its pbuffers can draw\n"
-    "  -f, --frames LIST   frame numbers, separated by commas, each a number N or a range\n"
-    "                      FIRST-LAST, from 0 to 2147483647 (default 0; with --animate\n"
-    "                      0-103, one whole bounce); they are drawn in ascending order,\n"
-    "                      each once\n"
-    "  -a, --animate       write the frames as one animated GIF that loops forever, 30 ms\n"
-    "                      a frame, instead of a PNG picture each\n"
-    "  -o, --output PATH   the file to write (default quillmere.png, or quillmere.gif with\n"
-    "                      --animate); several PNG frames go to PATH with -N put before the\n"
-    "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png;\n"
-    "                      - writes the one picture (a single PNG frame, or the GIF) to\n"
-    "                      standard output, and is refused for several PNG frames\n"
-    "  -h, --help          show this help and exit\n"
-    "\n"
-    "Every destination is checked before anything is written: an existing folder, or a folder\n"
-    "that is missing or not writable, is refused and nothing changes. Every file is written\n"
-    "under a temporary name (.quillmere-XXXXXX) in its own folder and renamed into place once\n"
-    "all of them are complete; if one cannot be put in place, the files already replaced are\n"
-    "put back, so a failed run leaves every destination as it found it.\n"
-    "A symbolic link is followed: the file it names is replaced and the link kept. An existing\n"
-    "device or FIFO is opened and written directly; nothing is renamed over it.\n"
-    "A file-size limit (ulimit -f) makes the write fail (\"File too large\"), with exit 1.\n"
-    "SIGINT, SIGTERM or SIGHUP stops the tool at any point with no new file and no temporary\n"
-    "left; it then ends by that signal (status 128 + its number in a shell).\n"
-    "Messages show control characters and backslashes escaped (\\n, \\t, \\x1b, \\\\), so that\n"
-    "each stays one line.\n"
-    "Exit status: 0 when done, 1 when drawing or writing failed, 2 on bad input.\n";
+std::string helpText(void)
+{
+    const std::string size = std::to_string(defaultWidth) + "x" + std::to_string(defaultHeight);
+    const std::string lastFrame = std::to_string(INT_MAX);
+    const std::string period = std::to_string(bouncePeriod);
+    const std::string wholeBounce = "0-" + std::to_string(bouncePeriod - 1);
+    return "Usage: quillmere-snapshot [OPTION]...\n"
+        "Draws frames of the Quillmere scene in an offscreen OpenGL ES 1.1 context (EGL, no X\n"
+        "server) and writes them as PNG pictures, or all together as one animated GIF.\n"
+        "Frame N is the picture drawn after N animation steps from the initial pose; the\n"
+        "cube's bounce repeats every " + period + " steps.\n"
+        "\n"
+        "  -s, --size WxH      picture size in pixels (default " + size + ", the device's screen);\n"
+        "                      at most what the GL and its pbuffers can draw\n"
+        "  -f, --frames LIST   frame numbers, separated by commas, each a number N or a range\n"
+        "                      FIRST-LAST, from 0 to " + lastFrame + " (default 0; with --animate\n"
+        "                      " + wholeBounce + ", one whole bounce); they are drawn in ascending order,\n"
+        "                      each once\n"
+        "  -a, --animate       write the frames as one animated GIF that loops forever, 30 ms\n"
+        "                      a frame, instead of a PNG picture each\n"
+        "  -o, --output PATH   the file to write (default " + defaultStill + ", or " + defaultAnimation +
+        " with\n"
+        "                      --animate); several PNG frames go to PATH with -N put before the\n"
+        "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png;\n"
+        "                      - writes the one picture (a single PNG frame, or the GIF) to\n"
+        "                      standard output, and is refused for several PNG frames\n"
+        "  -h, --help          show this help and exit\n"
+        "\n"
+        "Every destination is checked before anything is written: an existing folder, or a folder\n"
+        "that is missing or not writable, is refused and nothing changes. Every file is written\n"
+        "under a temporary name (.quillmere-XXXXXX) in its own folder and renamed into place once\n"
+        "all of them are complete; if one cannot be put in place, the files already replaced are\n"
+        "put back, so a failed run leaves every destination as it found it.\n"
+        "A symbolic link is followed: the file it names is replaced and the link kept. An existing\n"
+        "device or FIFO is opened and written directly; nothing is renamed over it.\n"
+        "A file-size limit (ulimit -f) makes the write fail (\"File too large\"), with exit 1.\n"
+        "SIGINT, SIGTERM or SIGHUP stops the tool at any point with no new file and no temporary\n"
+        "left; it then ends by that signal (status 128 + its number in a shell).\n"
+        "Messages show control characters and backslashes escaped (\\n, \\t, \\x1b, \\\\), so that\n"
+        "each stays one line.\n"
+        "Exit status: 0 when done, 1 when drawing or writing failed, 2 on bad input.\n";
+}
 
 // The options that getopt_long knows, long and short.
 static const option longOptions[] = {
@@ -73,24 +83,18 @@ static std::string quoted(const std::string &text)
     return "\"" + text + "\"";
 }
 
-// Reads a whole number of decimal digits and nothing else, up to INT_MAX. On failure says why
-// in *why, naming the text.
-static bool parseNumber(const std::string &text, int *value, std::string *why)
+bool parseNumber(const std::string &text, int *value, std::string *why)
 {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (text.empty() || !std::all_of(text.begin(), text.end(), digit)) {
         *why = quoted(text) + " is not a whole number";
         return false;
     }
-    long long number = 0;
-    for (char c : text) {
-        number = number * 10 + (c - '0');
-        if (number > INT_MAX) {
-            *why = quoted(text) + " is too large (at most " + std::to_string(INT_MAX) + ")";
-            return false;
-        }
+    // Digits alone leave from_chars one way to fail: a number beyond int.
+    if (std::from_chars(text.data(), text.data() + text.size(), *value).ec != std::errc()) {
+        *why = quoted(text) + " is too large (at most " + std::to_string(INT_MAX) + ")";
+        return false;
     }
-    *value = (int)number;
     return true;
 }
 
@@ -244,39 +248,6 @@ long long frameCount(const std::vector<FrameRange> &frames)
     for (const FrameRange &range : frames)
         count += (long long)range.last - range.first + 1;
     return count;
-}
-
-// Where the name part of output starts, and where the frame number goes in: before the
-// extension, or at the end when there is none.
-static void frameNameParts(const std::string &output, size_t *nameStart, size_t *cut)
-{
-    const size_t slash = output.rfind('/');
-    *nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = output.rfind('.');
-    // A dot in a folder's name, or the one that starts a hidden file's name, is no extension.
-    *cut = dot != std::string::npos && dot > *nameStart ? dot : output.size();
-}
-
-std::string framePath(const std::string &output, int frame)
-{
-    size_t nameStart, cut;
-    frameNameParts(output, &nameStart, &cut);
-    return output.substr(0, cut) + "-" + std::to_string(frame) + output.substr(cut);
-}
-
-bool frameOfName(const std::string &output, const std::string &name, int *frame)
-{
-    size_t nameStart, cut;
-    frameNameParts(output, &nameStart, &cut);
-    const std::string stem = output.substr(nameStart, cut - nameStart) + "-";
-    const std::string extension = output.substr(cut);
-    if (name.size() <= stem.size() + extension.size() || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
-        return false;
-    const std::string number = name.substr(stem.size(), name.size() - stem.size() - extension.size());
-    std::string why;
-    // std::to_string writes no leading zero, so "shot-01.png" is no frame's name.
-    return (number == "0" || number[0] != '0') && parseNumber(number, frame, &why);
 }
 
 bool holdsFrame(const std::vector<FrameRange> &frames, int frame)

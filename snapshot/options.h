@@ -22,7 +22,7 @@ struct Options {
 };
 
 // The --help text.
-extern const char helpText[];
+std::string helpText(void);
 
 // Reads the arguments into *options. On bad input returns false with a one-line reason that
 // names the bad value in *error.
@@ -31,12 +31,9 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error);
 // How many frames the ranges hold.
 long long frameCount(const std::vector<FrameRange> &frames);
 
-// Where one of several PNG frames goes: the output path with "-N" put before its extension.
-std::string framePath(const std::string &output, int frame);
-
-// Whether name, a file name in the output path's folder, is where one of several PNG frames
-// goes (framePath's name part), and for which frame.
-bool frameOfName(const std::string &output, const std::string &name, int *frame);
+// Reads a whole number of decimal digits and nothing else, up to INT_MAX. On failure says why
+// in *why, naming the text.
+bool parseNumber(const std::string &text, int *value, std::string *why);
 
 // Whether the ranges hold frame.
 bool holdsFrame(const std::vector<FrameRange> &frames, int frame);

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+
 const char standardOutputName[] = "-";
 
 // The temporary's name in the destination's folder: hidden, and of a fixed length whatever the

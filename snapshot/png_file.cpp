@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include <cstddef>
+
 #include <png.h>
 
 // Records libpng's message where writePng asked it to, and returns to writePng's setjmp.

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The period that the scene's header replays from its motion, against the table's, at compile
+// time on every processor that the trace is built for.
+static_assert(bouncePeriod == bouncePeriodCalls, "the replayed bounce period is not the table's");
+
 // Poses in a trace: the one it starts from and one after each idle call of two periods.
 const int bounceTracePoses = 2 * bouncePeriodCalls + 1;
 
@@ -20,15 +24,6 @@ struct BounceTrace {
     float heights[bounceTracePoses];
     bool directions[bounceTracePoses];
 };
-
-// Puts the pose back where the program starts it.
-inline void resetPose()
-{
-    xrot = 0.0f;
-    yrot = 0.0f;
-    cubeHeight = 1.0f;
-    rising = true;
-}
 
 // Traces two periods from the current pose.
 inline BounceTrace traceTwoPeriods()

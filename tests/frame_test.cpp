@@ -21,10 +21,7 @@ protected:
     void SetUp() override
     {
         GlesContext::SetUp();
-        xrot = 0.0f;
-        yrot = 0.0f;
-        cubeHeight = 1.0f;
-        rising = true;
+        resetPose();
         init();
     }
 

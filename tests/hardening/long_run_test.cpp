@@ -95,16 +95,13 @@ Pose expectedPose(long calls)
 // pose, the real idle first brings back the initial height and direction after that many calls.
 TEST(BouncePeriod, IsWhenTheRealStepsFirstReturnToTheInitialPose)
 {
-    xrot = 0.0f;
-    yrot = 0.0f;
-    cubeHeight = 1.0f;
-    rising = true;
-    const uint32_t initialHeight = bitsOf(cubeHeight);
+    resetPose();
+    const uint32_t initialBits = bitsOf(cubeHeight);
     long calls = 0;
     do {
         idle();
         ++calls;
-    } while ((bitsOf(cubeHeight) != initialHeight || !rising) && calls < periodSearchLimit);
+    } while ((bitsOf(cubeHeight) != initialBits || !rising) && calls < periodSearchLimit);
 
     EXPECT_EQ(calls, ruleBouncePeriod);
     EXPECT_EQ(calls, (long)bouncePeriod);
@@ -114,10 +111,7 @@ TEST(LongRun, HoldsMemoryAndPoseWithoutGlErrors)
 {
     std::string error;
     ASSERT_TRUE(offscreenOpen(OffscreenApi::gles1, width, height, &error)) << error;
-    xrot = 0.0f;
-    yrot = 0.0f;
-    cubeHeight = 1.0f;
-    rising = true;
+    resetPose();
     init();
     reshape(width, height);
 

@@ -155,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{ "folderIsAFile", { "-o", "plain/shot.png" }, "plain/shot.png", "Not a directory", { "plain" } },
         UnwritableCase{ "pathIsAFolder", { "-o", "taken" }, "taken", "Is a directory", { "taken/" } },
         UnwritableCase{ "animationPathIsAFolder", { "-a", "-s", "8x8", "-o", "taken" }, "taken", "Is a directory", { "taken/" } },
+        // The largest frame number is taken: the run gets as far as the destination.
+        UnwritableCase{ "largestFrame", { "-f", "2147483647", "-o", "missing/shot.png" }, "missing/shot.png",
+                        "No such file or directory", {} },
         UnwritableCase{ "severalIntoMissingFolder", { "-f", "0-2", "-o", "missing/shot.png" }, "missing/shot-0.png",
                         "No such file or directory", {} },
         // The last frame the list takes, as one and as a range's end: the destination is checked,

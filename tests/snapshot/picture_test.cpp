@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         StillCase{ "defaults", {}, 240, 320, { { "quillmere.png", 0 } } },
         StillCase{ "oneFrameAtItsPath", { "--frames", "51", "--output", "top.png" }, 240, 320, { { "top.png", 51 } } },
         StillCase{ "shortOptions", { "-s", "100x60", "-f", "103", "-o", "low.png" }, 100, 60, { { "low.png", 103 } } },
+        StillCase{ "leadingZeros", { "-s", "0100x060", "-f", "0103", "-o", "low.png" }, 100, 60, { { "low.png", 103 } } },
         StillCase{ "severalTall", { "--frames=0,51,103", "--output=frame.png" }, 240, 320,
                    { { "frame-0.png", 0 }, { "frame-51.png", 51 }, { "frame-103.png", 103 } } },
         StillCase{ "severalWide", { "--size", "320x240", "--frames", "103,0-1,51" }, 320, 240,

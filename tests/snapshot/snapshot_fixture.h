@@ -46,10 +46,7 @@ protected:
     // What the region checks find wrong with picture as frame number frame; nothing if right.
     std::vector<std::string> checkAsFrame(const Picture &picture, int frame)
     {
-        xrot = 0.0f;
-        yrot = 0.0f;
-        cubeHeight = 1.0f;
-        rising = true;
+        resetPose();
         for (int i = 0; i < frame; ++i)
             idle();
         const FrameView view = frameView(picture.width, picture.height);

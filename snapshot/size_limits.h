@@ -1,6 +1,6 @@
 // The largest picture the offscreen GL can draw.
-#ifndef QUILLMERE_SNAPSHOT_LIMITS_H
-#define QUILLMERE_SNAPSHOT_LIMITS_H
+#ifndef QUILLMERE_SNAPSHOT_SIZE_LIMITS_H
+#define QUILLMERE_SNAPSHOT_SIZE_LIMITS_H
 
 #include <string>
 

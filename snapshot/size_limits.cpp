@@ -1,5 +1,5 @@
 // The size limits of the current GL context and of its EGL pbuffers.
-#include "snapshot/limits.h"
+#include "snapshot/size_limits.h"
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
