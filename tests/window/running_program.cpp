@@ -31,8 +31,8 @@ static ::testing::AssertionResult endedFailure(const ChildProcess &child, const 
 }
 
 ::testing::AssertionResult showWindows(Display *display, const char *title,
-                                       const std::vector<ChildProcess *> &children,
-                                       double seconds, std::vector<Window> *windows)
+                                       const std::vector<ChildProcess *> &children, double seconds,
+                                       std::vector<Window> *windows)
 {
     const auto anyEnded = [&] {
         return std::any_of(children.begin(), children.end(), hasEnded);
@@ -49,8 +49,8 @@ static ::testing::AssertionResult endedFailure(const ChildProcess &child, const 
             return endedFailure(*child, " before showing its window");
     if (!shown) {
         ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        failure << "the windows titled " << title << " not shown within " << seconds
-                << " s: found " << windows->size() << ", wanted " << children.size();
+        failure << "the windows titled " << title << " not shown within " << seconds << " s: found "
+                << windows->size() << ", wanted " << children.size();
         for (const ChildProcess *child : children)
             failure << ":\n" << childOutput(*child);
         return failure;
@@ -62,8 +62,8 @@ static ::testing::AssertionResult endedFailure(const ChildProcess &child, const 
                                        double seconds, Window *window)
 {
     std::vector<Window> windows;
-    const ::testing::AssertionResult shown = showWindows(display, title, { child }, seconds,
-                                                         &windows);
+    const ::testing::AssertionResult shown =
+        showWindows(display, title, { child }, seconds, &windows);
     *window = windows.empty() ? None : windows.front();
     return shown;
 }

@@ -19,8 +19,8 @@
 // windows as children, each viewable. windows receives every window so titled, bottom first;
 // if a child ends first, the failure says how and what it wrote.
 ::testing::AssertionResult showWindows(Display *display, const char *title,
-                                       const std::vector<ChildProcess *> &children,
-                                       double seconds, std::vector<Window> *windows);
+                                       const std::vector<ChildProcess *> &children, double seconds,
+                                       std::vector<Window> *windows);
 
 // Whether child, on display, shows its window titled title within seconds, which window then
 // receives; if child ends first, the failure says how and what it wrote.
