@@ -17,7 +17,7 @@ test_packages=(
   libxi-dev dpkg-dev
   mingw-w64 wine wine64
   libbenchmark-dev valgrind
-  clang-tidy cppcheck
+  clang-tidy cppcheck shellcheck
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
   emscripten chromium python3
   lintian desktop-file-utils appstream man-db

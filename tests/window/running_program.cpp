@@ -4,6 +4,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include <X11/extensions/XTest.h>
 
 #include "tests/support/wait_until.h"
@@ -28,20 +30,42 @@ static ::testing::AssertionResult endedFailure(const ChildProcess &child, const 
                                          << childOutput(child);
 }
 
+::testing::AssertionResult showWindows(Display *display, const char *title,
+                                       const std::vector<ChildProcess *> &children, double seconds,
+                                       std::vector<Window> *windows)
+{
+    const auto anyEnded = [&] {
+        return std::any_of(children.begin(), children.end(), hasEnded);
+    };
+    const bool shown = waitUntil(seconds, [&] {
+        *windows = findTopLevels(display, title);
+        return anyEnded() ||
+               (windows->size() >= children.size() &&
+                std::all_of(windows->begin(), windows->begin() + children.size(),
+                            [&](Window window) { return isViewable(display, window); }));
+    });
+    for (ChildProcess *child : children)
+        if (hasEnded(child))
+            return endedFailure(*child, " before showing its window");
+    if (!shown) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the windows titled " << title << " not shown within " << seconds << " s: found "
+                << windows->size() << ", wanted " << children.size();
+        for (const ChildProcess *child : children)
+            failure << ":\n" << childOutput(*child);
+        return failure;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult showsWindow(Display *display, const char *title, ChildProcess *child,
                                        double seconds, Window *window)
 {
-    const bool shown = waitUntil(seconds, [&] {
-        *window = findTopLevel(display, title);
-        return hasEnded(child) || (*window != None && isViewable(display, *window));
-    });
-    if (hasEnded(child))
-        return endedFailure(*child, " before showing its window");
-    if (!shown)
-        return ::testing::AssertionFailure() << "no window titled " << title << " shown within "
-                                             << seconds << " s:\n"
-                                             << childOutput(*child);
-    return ::testing::AssertionSuccess();
+    std::vector<Window> windows;
+    const ::testing::AssertionResult shown =
+        showWindows(display, title, { child }, seconds, &windows);
+    *window = windows.empty() ? None : windows.front();
+    return shown;
 }
 
 ::testing::AssertionResult picturesChange(Display *display, Window window, ChildProcess *child,

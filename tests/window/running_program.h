@@ -6,6 +6,7 @@
 #define QUILLMERE_RUNNING_PROGRAM_H
 
 #include <string>
+#include <vector>
 
 // The session first: it includes GoogleTest before Xlib, whose macros None and Bool would
 // break names of GoogleTest's own.
@@ -13,6 +14,13 @@
 
 #include "programs.h"
 #include "tests/support/child_process.h"
+
+// Whether children, on display, show their windows titled title within seconds: as many such
+// windows as children, each viewable. windows receives every window so titled, bottom first;
+// if a child ends first, the failure says how and what it wrote.
+::testing::AssertionResult showWindows(Display *display, const char *title,
+                                       const std::vector<ChildProcess *> &children, double seconds,
+                                       std::vector<Window> *windows);
 
 // Whether child, on display, shows its window titled title within seconds, which window then
 // receives; if child ends first, the failure says how and what it wrote.

@@ -1,12 +1,12 @@
 // Two launches of the real program at the same moment on one X server, in each of its builds.
 // On Linux nothing makes a launch hand off to a running instance, so both must show their
 // windows and animate, and each must end with status 0 on the up key in its own window.
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
-#include "x_session.h"
+// The fixture's waits first: they include GoogleTest before Xlib, whose macros None and Bool
+// would break names of GoogleTest's own.
+#include "running_program.h"
 
 #include <X11/keysym.h>
 
@@ -20,47 +20,42 @@ namespace {
 // Where the second window is moved, so that neither covers the other's picture.
 const int asideX = 640;
 
-// Deadlines, seconds, for a loaded two-core machine.
+// Deadlines, seconds, for two programs at once on a loaded two-core machine: longer than the
+// window fixture's for one.
 const double showTimeout = 60.0;
 const double changeTimeout = 20.0;
 const double endTimeout = 20.0;
 
-// Whether the window shows a picture other than the one it shows now within changeTimeout.
-bool showsNewPicture(Display *display, Window window)
-{
-    Picture first;
-    Picture next;
-    return readPicture(display, window, &first) && waitUntil(changeTimeout, [&] {
-               return readPicture(display, window, &next) && next.rgb != first.rgb;
-           });
-}
+class TwoLaunches : public XSession, public ::testing::WithParamInterface<Program> {
+protected:
+    void TearDown() override
+    {
+        for (ChildProcess &program : launches)
+            stopChild(&program);
+        XSession::TearDown();
+    }
 
-class TwoLaunches : public XSession, public ::testing::WithParamInterface<Program> {};
+    ChildProcess launches[2];
+};
 
 TEST_P(TwoLaunches, BothRunAndBothEndWithStatusZero)
 {
-    ChildProcess launches[2];
     std::string error;
     for (ChildProcess &program : launches)
         ASSERT_TRUE(startChild(commandFor(GetParam(), server.display), {}, &program, &error))
             << error;
 
     std::vector<Window> windows;
-    const bool shown = waitUntil(showTimeout, [&] {
-        windows = findTopLevels(display, windowTitle);
-        return hasEnded(&launches[0]) || hasEnded(&launches[1]) ||
-               (windows.size() == 2 && isViewable(display, windows[0]) &&
-                isViewable(display, windows[1]));
-    });
-    for (const ChildProcess &program : launches)
-        EXPECT_FALSE(program.reaped) << "a program " << describeEnd(program) << ":\n"
-                                     << childOutput(program);
-    ASSERT_TRUE(shown) << windows.size() << " windows shown within " << showTimeout << " s";
+    ASSERT_TRUE(showWindows(display, windowTitle, { &launches[0], &launches[1] }, showTimeout,
+                            &windows));
+    ASSERT_EQ(windows.size(), 2u) << "windows titled " << windowTitle;
 
+    // Which launch owns which window is not known; a window that stops changing fails the test
+    // either way, and a launch that has ended says how.
     XMoveWindow(display, windows[1], asideX, 0);
     XSync(display, False);
-    for (Window window : windows)
-        EXPECT_TRUE(showsNewPicture(display, window)) << "a window's picture does not change";
+    for (size_t i = 0; i < windows.size(); ++i)
+        EXPECT_TRUE(picturesChange(display, windows[i], &launches[i], 1, changeTimeout));
 
     // With no window manager nothing gives a window the keyboard focus; the test does. Each
     // up key ends the program whose window has the focus, and only that one.
@@ -72,12 +67,8 @@ TEST_P(TwoLaunches, BothRunAndBothEndWithStatusZero)
             return findTopLevels(display, windowTitle).size() == before - 1;
         })) << "the window is still there " << endTimeout << " s after the up key";
     }
-    for (ChildProcess &program : launches) {
-        EXPECT_TRUE(waitForEnd(&program, endTimeout)) << "a program still runs";
-        EXPECT_TRUE(WIFEXITED(program.status) && WEXITSTATUS(program.status) == 0)
-            << "a program " << describeEnd(program) << ":\n" << childOutput(program);
-        stopChild(&program);
-    }
+    for (ChildProcess &program : launches)
+        EXPECT_TRUE(endsWithStatusZero(&program, endTimeout));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TwoLaunches, ::testing::ValuesIn(programs()), CaseName());

@@ -12,7 +12,7 @@
 
 // The window tests' session and waits first: they include GoogleTest before Xlib, whose macros
 // None and Bool would break names of GoogleTest's own.
-#include "tests/window/running_program.h"
+#include "running_program.h"
 
 #include <X11/keysym.h>
 
