@@ -4,10 +4,13 @@
 # that session.sh has started. Every program is started through the launcher, so that the
 # command line it gets is exactly the one written here.
 set -euo pipefail
-case_name=${1:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+check=${1:?usage: adapter_test.sh CASE PROGRAMS SESSION}
 programs=${2:?usage: adapter_test.sh CASE PROGRAMS SESSION}
 session=${3:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+# shellcheck source=/dev/null
 source "$session/env"
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # What main's stand-in returns (programs/main_double.c), and what the adapter returns when it
 # cannot make main's arguments.
@@ -16,12 +19,6 @@ start_failed=1
 
 # Path buffer size of the device's entry, in UTF-16 units.
 max_path=260
-
-# The Windows name of a Unix path, through Wine's drive Z:, which is the root.
-windows_path() {
-  local path=$1
-  printf 'Z:%s' "${path//\//\\}"
-}
 
 # The bytes of a string in lower-case hexadecimal, as main's stand-in reports them.
 hex() {
@@ -40,12 +37,7 @@ show_report() {
   done <"$report"
 }
 
-fail() {
-  printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
-  exit 1
-}
-
-work=$session/cases/$case_name
+work=$session/cases/$check
 report=$work/report
 rm -rf "$work"
 mkdir -p "$work"
@@ -60,11 +52,7 @@ launch() {
   local command_line=$1
   shift
   rm -f "$report"
-  QUILLMERE_COMMAND_LINE=$command_line wine "$programs/launcher.exe" "$@" \
-    </dev/null >"$work/launcher.out" 2>"$work/launcher.err" ||
-    fail "the launcher failed: $(cat "$work/launcher.err")"
-  # Its lines end in CR LF, Windows' text mode.
-  sed -i 's/\r$//' "$work/launcher.out"
+  QUILLMERE_COMMAND_LINE=$command_line run_launcher "$programs" "$work" "$@"
 }
 
 # The launcher printed this line.
@@ -91,7 +79,7 @@ expect_no_main() {
   [[ ! -e $report ]] || fail "main was called with"$'\n'"$(show_report)"
 }
 
-case $case_name in
+case $check in
   no_arguments)
     launch "\"$entry\""
     expect_main "$entry"
@@ -165,4 +153,4 @@ case $case_name in
     fail "no such case"
     ;;
 esac
-echo "PASS ($case_name)"
+echo "PASS ($check)"

@@ -4,7 +4,9 @@
 #                          wineserver running and writes DIR/env for the tests to source
 #   session.sh stop DIR    ends the prefix's Wine processes and the X server
 #   session.sh run DIR COMMAND...
-#                          runs COMMAND in the session (its display and prefix)
+#                          runs COMMAND in the session (its display and prefix); a test
+#                          program's listing of its cases (--gtest_list_tests), which CTest
+#                          reads before any session starts and which needs none, runs as it is
 set -euo pipefail
 action=${1:?usage: session.sh start|stop|run DIR [COMMAND...]}
 dir=${2:?usage: session.sh start|stop|run DIR [COMMAND...]}
@@ -47,6 +49,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
 export LC_ALL=C.UTF-8
 ENV
+  # shellcheck source=/dev/null
   source "$dir/env"
   # The server, kept running between the tests, belongs to the prefix's folder, which must
   # exist first. Wine's processes get files, never the caller's pipes, which they may outlive.
@@ -57,6 +60,7 @@ ENV
 
 stop() {
   if [[ -f $dir/env ]]; then
+    # shellcheck source=/dev/null
     source "$dir/env"
     wineserver --kill </dev/null >>"$dir/wineserver.log" 2>&1 || true
   fi
@@ -69,6 +73,11 @@ stop() {
 case $action in
   start) start ;;
   stop) stop ;;
-  run) source "$dir/env"; shift 2; exec "$@" ;;
+  run)
+    shift 2
+    # shellcheck source=/dev/null
+    [[ " $* " == *" --gtest_list_tests "* ]] || source "$dir/env"
+    exec "$@"
+    ;;
   *) echo "usage: session.sh start|stop|run DIR [COMMAND...]" >&2; exit 2 ;;
 esac
