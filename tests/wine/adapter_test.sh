@@ -45,13 +45,18 @@ QUILLMERE_MAIN_REPORT=$(windows_path "$report")
 export QUILLMERE_MAIN_REPORT
 entry=$(windows_path "$programs/adapter_entry.exe")
 body=$(windows_path "$programs/adapter_body.exe")
+# The device's branch of the entry, whose SetForegroundWindow records the window it is given.
+device=$(windows_path "$programs/device_entry.exe")
+foreground_report=$work/foreground
+QUILLMERE_FOREGROUND_REPORT=$(windows_path "$foreground_report")
+export QUILLMERE_FOREGROUND_REPORT
 
 # Starts COMMAND-LINE through the launcher, with any further arguments (a window class and
 # title) passed to the launcher, and waits for both to end.
 launch() {
   local command_line=$1
   shift
-  rm -f "$report"
+  rm -f "$report" "$foreground_report"
   QUILLMERE_COMMAND_LINE=$command_line run_launcher "$programs" "$work" "$@"
 }
 
@@ -77,6 +82,15 @@ expect_main() {
 # main was not called.
 expect_no_main() {
   [[ ! -e $report ]] || fail "main was called with"$'\n'"$(show_report)"
+}
+
+# The device's entry handed off to the launcher's window of CLASS and TITLE, its handle with the
+# low bit set, which on the device brings the windows that it owns to the front too.
+expect_device_hand_off() {
+  local expected="low_bit 1"$'\n'"class $1"$'\n'"title $2"
+  [[ -f $foreground_report ]] || fail "SetForegroundWindow was not called"
+  [[ $(<"$foreground_report") == "$expected" ]] ||
+    fail "SetForegroundWindow was given"$'\n'"$(<"$foreground_report")"$'\n'"expected"$'\n'"$expected"
 }
 
 case $check in
@@ -148,6 +162,23 @@ case $check in
       expect_main "$entry"
       expect_line "foreground cover"
     done
+    ;;
+  device_hand_off_any_title)
+    # On the device every window of GLUT|ES's class is a running program's, whatever its title.
+    for title in Quillmere 'Another GLUT|ES program'; do
+      launch "\"$device\" alpha" 'GLUT|ES' "$title"
+      expect_line "status 0"
+      expect_no_main
+      expect_device_hand_off 'GLUT|ES' "$title"
+    done
+    ;;
+  device_no_hand_off_to_freeglut)
+    # A desktop freeglut window is no device program's; the device's entry starts as on the
+    # device, its command line handed on whole.
+    arguments='alpha "two words"'
+    launch "\"$device\" $arguments" FREEGLUT Quillmere
+    expect_main "$device" "$arguments"
+    [[ ! -e $foreground_report ]] || fail "SetForegroundWindow was called: $(<"$foreground_report")"
     ;;
   *)
     fail "no such case"
