@@ -27,7 +27,8 @@ endfunction()
 
 # Sets out to a copy of the source tree in the build tree with the PATCHES applied, so that a
 # tree given in QUILLMERE_FREEGLUT_SOURCE is never changed. The copy is made again only when the
-# source or a patch changes, so that freeglut's build does not start over on every configure.
+# source or a patch changes, so that freeglut's build does not start over on every configure;
+# then freeglut's build folder goes too, since it may have been made from another source tree.
 function(quillmere_freeglut_patched out source variant)
   find_program(PATCH_PROGRAM patch REQUIRED)
   set(copy ${PROJECT_BINARY_DIR}/freeglut-${variant}/source)
@@ -41,7 +42,7 @@ function(quillmere_freeglut_patched out source variant)
     file(READ ${stampFile} madeFrom)
   endif()
   if(NOT madeFrom STREQUAL stamp)
-    file(REMOVE_RECURSE ${copy} ${stampFile})
+    file(REMOVE_RECURSE ${copy} ${stampFile} ${PROJECT_BINARY_DIR}/freeglut-${variant}/build)
     file(COPY ${source}/ DESTINATION ${copy})
     foreach(patch IN LISTS ARGN)
       quillmere_freeglut_step("applying ${patch}" ${PATCH_PROGRAM} -p1 -d ${copy} -i ${patch})
