@@ -31,10 +31,14 @@ supported_os='{35138b9a-5d96-4fbd-8e2d-a2440225f93a}
 {1f676c76-80e1-4239-95bb-83d0f6d0da78}
 {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
 
-# Writes the executable's resource of TYPE (a number or a name) to FILE, as wrestool gives it.
+# Writes a resource of the executable to FILE with wrestool --extract OPTIONS --output=FILE;
+# fails when there is none.
 extract() {
-  wrestool --extract "$@" "$exe" >"$work/wrestool.err" 2>&1 ||
+  local file=$1
+  shift
+  wrestool --extract "$@" --output="$file" "$exe" >"$work/wrestool.err" 2>&1 ||
     fail "wrestool --extract $*: $(cat "$work/wrestool.err")"
+  [[ -s $file ]] || fail "quillmere.exe has no resource for wrestool --extract $*"
 }
 
 # The value of a string of the version information: the UTF-16 string after its name.
@@ -58,7 +62,7 @@ case $check in
     echo "PASS (stripped): $size bytes"
     ;;
   version)
-    extract --raw --type=version --output="$work/version.res"
+    extract "$work/version.res" --raw --type=version
     strings -el "$work/version.res" >"$work/strings"
     for name in FileVersion ProductVersion; do
       [[ $(version_string "$name") == "$version" ]] ||
@@ -72,7 +76,7 @@ $(cat "$work/strings")"
     echo "PASS (version): $version"
     ;;
   manifest)
-    extract --raw --type=24 --output="$work/manifest.xml"
+    extract "$work/manifest.xml" --raw --type=24
     xmllint --noout "$work/manifest.xml" 2>"$work/xmllint.err" ||
       fail "the manifest is not well-formed XML: $(cat "$work/xmllint.err")"
     [[ $(manifest_values dpiAwareness) == 'PerMonitorV2, PerMonitor' ]] ||
@@ -88,7 +92,7 @@ $supported_os"
     echo "PASS (manifest)"
     ;;
   icon)
-    extract --type=group_icon --output="$work/quillmere.ico"
+    extract "$work/quillmere.ico" --type=group_icon
     listed=$(icotool --list "$work/quillmere.ico" | sed 's/ --index=[0-9]*//')
     expected='--icon --width=16 --height=16 --bit-depth=32 --palette-size=0
 --icon --width=32 --height=32 --bit-depth=32 --palette-size=0
