@@ -32,6 +32,8 @@ show_report() {
     if [[ $tag == argc ]]; then
       printf 'argc %s\n' "$value"
     else
+      # Each pair of digits becomes an escape \xHH: a back-reference, which ${//} lacks.
+      # shellcheck disable=SC2001
       printf '%s "%b"\n' "$tag" "$(sed 's/../\\x&/g' <<<"$value")"
     fi
   done <"$report"
