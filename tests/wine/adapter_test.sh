@@ -9,7 +9,7 @@ programs=${2:?usage: adapter_test.sh CASE PROGRAMS SESSION}
 session=${3:?usage: adapter_test.sh CASE PROGRAMS SESSION}
 # shellcheck source=/dev/null
 source "$session/env"
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 
 # What main's stand-in returns (programs/main_double.c), and what the adapter returns when it

@@ -14,7 +14,7 @@ check=${1:?$usage}
 build=${2:?$usage}
 version=${3:?$usage}
 objdump=${4:?$usage}
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 
 exe=$build/quillmere.exe

@@ -6,7 +6,7 @@ set -euo pipefail
 exe=${1:?usage: imports_test.sh EXE OBJDUMP}
 objdump=${2:?usage: imports_test.sh EXE OBJDUMP}
 check=imports
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 
 # Windows' own DLLs that the program and freeglut may call, in upper case.

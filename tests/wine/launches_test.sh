@@ -9,7 +9,7 @@ session=${2:?usage: launches_test.sh PROGRAMS SESSION}
 check=ten_launches
 # shellcheck source=/dev/null
 source "$session/env"
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 
 launches=10

@@ -7,7 +7,7 @@ set -euo pipefail
 build=${1:?usage: package_test.sh BUILD VERSION}
 version=${2:?usage: package_test.sh BUILD VERSION}
 check=package
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 
 work=$build/package-test
