@@ -28,6 +28,18 @@ wait_for_display() {
   done
 }
 
+# Runs COMMAND... with its output in LOG; when it fails, says so with its exit status and
+# everything it printed.
+run_logged() {
+  local log=$1 status=0
+  shift
+  "$@" </dev/null >"$log" 2>&1 || status=$?
+  if (( status != 0 )); then
+    printf 'session: %s ended with status %d; it printed:\n%s\n' "$*" "$status" "$(cat "$log")" >&2
+    return 1
+  fi
+}
+
 start() {
   # Whatever an interrupted run left behind goes first.
   stop
@@ -54,8 +66,8 @@ ENV
   # The server, kept running between the tests, belongs to the prefix's folder, which must
   # exist first. Wine's processes get files, never the caller's pipes, which they may outlive.
   mkdir "$WINEPREFIX"
-  wineserver --persistent </dev/null >"$dir/wineserver.log" 2>&1
-  timeout "$prefix_wait" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1
+  run_logged "$dir/wineserver.log" wineserver --persistent
+  run_logged "$dir/wineboot.log" timeout "$prefix_wait" wineboot --init
 }
 
 stop() {
