@@ -50,10 +50,17 @@ int startProgram(LPCWSTR commandLine, LPWSTR path, DWORD pathSize, void *(*alloc
     HWND running = FindWindowW(glutWindowClass, runningTitle);
     if (running != NULL) {
 #ifdef _WIN32_WCE
-        /* On Windows CE the set low bit brings the windows that it owns to the front too. */
+        /* On Windows CE the set low bit brings the windows that it owns to the front too. A
+         * handle is a number there, not an address, so the cast loses nothing. */
+        /* NOLINTNEXTLINE(performance-no-int-to-ptr) */
         SetForegroundWindow((HWND)((ULONG_PTR)running | 1));
 #else
-        /* Desktop Windows gives the low bit no such meaning and refuses a handle with it set. */
+        /* Desktop Windows gives the low bit no such meaning and refuses a handle with it set.
+         * Brought to the front while minimised, a window would stay a button on the taskbar:
+         * it is restored first, as users of single-instance programs expect. */
+        if (IsIconic(running)) {
+            ShowWindow(running, SW_RESTORE);
+        }
         SetForegroundWindow(running);
 #endif
         return 0;

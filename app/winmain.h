@@ -9,10 +9,11 @@
 #include <windows.h>
 
 /* Hands off to a running instance's window (GLUT|ES's class on the device; freeglut's class and
- * the title "Quillmere" on desktop Windows) and returns 0; otherwise calls main with the
- * executable's path (read into path, of pathSize units, at least 1) and, when not empty, the
- * command line, both in the ANSI code page in blocks from allocate, and returns main's result;
- * returns EXIT_FAILURE without calling main when a block cannot be allocated or converted. */
+ * the title "Quillmere" on desktop Windows, where a minimised window is restored first) and
+ * returns 0; otherwise calls main with the executable's path (read into path, of pathSize
+ * units, at least 1) and, when not empty, the command line, both in the ANSI code page in
+ * blocks from allocate, and returns main's result; returns EXIT_FAILURE without calling main
+ * when a block cannot be allocated or converted. */
 int startProgram(LPCWSTR commandLine, LPWSTR path, DWORD pathSize, void *(*allocate)(size_t));
 
 #endif

@@ -25,6 +25,33 @@ function(quillmere_freeglut_source out)
   set(${out} ${source} PARENT_SCOPE)
 endfunction()
 
+# Sets out to a copy of the source tree in the build tree with the PATCHES applied, so that a
+# tree given in QUILLMERE_FREEGLUT_SOURCE is never changed. The copy is made again only when the
+# source or a patch changes, so that freeglut's build does not start over on every configure;
+# then freeglut's build folder goes too, since it may have been made from another source tree.
+function(quillmere_freeglut_patched out source variant)
+  find_program(PATCH_PROGRAM patch REQUIRED)
+  set(copy ${PROJECT_BINARY_DIR}/freeglut-${variant}/source)
+  set(stamp "${source}")
+  foreach(patch IN LISTS ARGN)
+    file(SHA256 ${patch} hash)
+    string(APPEND stamp " ${hash}")
+  endforeach()
+  set(stampFile ${PROJECT_BINARY_DIR}/freeglut-${variant}/source.stamp)
+  if(EXISTS ${stampFile})
+    file(READ ${stampFile} madeFrom)
+  endif()
+  if(NOT madeFrom STREQUAL stamp)
+    file(REMOVE_RECURSE ${copy} ${stampFile} ${PROJECT_BINARY_DIR}/freeglut-${variant}/build)
+    file(COPY ${source}/ DESTINATION ${copy})
+    foreach(patch IN LISTS ARGN)
+      quillmere_freeglut_step("applying ${patch}" ${PATCH_PROGRAM} -p1 -d ${copy} -i ${patch})
+    endforeach()
+    file(WRITE ${stampFile} "${stamp}")
+  endif()
+  set(${out} ${copy} PARENT_SCOPE)
+endfunction()
+
 # Runs one step of freeglut's build; stops the configuration with its output when it fails.
 function(quillmere_freeglut_step what)
   execute_process(COMMAND ${ARGN}
@@ -39,12 +66,16 @@ endfunction()
 # libraries and the definitions that its users need. It is configured, built and installed into
 # the build tree while this project is configured, so that find_package sees it in the same run.
 # A static library puts freeglut inside the program: it can never load the system's desktop
-# libglut at run time instead.
+# libglut at run time instead. PATCHES are patch files (-p1) applied to a copy of the source.
 function(quillmere_add_freeglut variant)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" PATCHES)
   if(NOT variant MATCHES "^(desktop|gles)$")
     message(FATAL_ERROR "quillmere_add_freeglut: the variant is desktop or gles, not ${variant}")
   endif()
   quillmere_freeglut_source(source)
+  if(arg_PATCHES)
+    quillmere_freeglut_patched(source ${source} ${variant} ${arg_PATCHES})
+  endif()
   set(build ${PROJECT_BINARY_DIR}/freeglut-${variant}/build)
   set(install ${PROJECT_BINARY_DIR}/freeglut-${variant}/install)
   set(options

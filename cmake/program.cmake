@@ -22,3 +22,8 @@ function(quillmere_add_core name)
   endif()
   target_link_libraries(${name} PUBLIC ${arg_LIBRARIES})
 endfunction()
+
+# The frame that the program's icon shows on every platform, drawn by the snapshot tool: the cube
+# tilted on its way up, whole, and its mirror image whole inside the floor (the package tests
+# check the Linux icon against it).
+set(quillmereIconFrame 20)

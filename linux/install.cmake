@@ -20,9 +20,6 @@ set(QUILLMERE_PACKAGE_MAINTAINER "Quillmere maintainers <maintainers@quillmere.i
 
 # The icon's sizes, pixels, square: the hicolor theme's usual ones.
 set(quillmereIconSizes 16 32 48 64 128 256)
-# The frame the icon shows: the cube tilted on its way up, whole, and its mirror image whole
-# inside the floor (tests/package/package_test.sh checks the icon against it).
-set(quillmereIconFrame 20)
 
 # Where the files written by hand are, where the files made at build time go, and where the
 # Debian package wants its documents.

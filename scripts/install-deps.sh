@@ -15,7 +15,7 @@ test_packages=(
   libgtest-dev libglu1-mesa-dev
   xvfb xauth libx11-dev libxtst-dev
   libxi-dev dpkg-dev
-  mingw-w64 wine wine64
+  mingw-w64 wine wine64 icoutils libxml2-utils
   libbenchmark-dev valgrind
   clang-tidy cppcheck shellcheck
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user

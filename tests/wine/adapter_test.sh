@@ -4,10 +4,13 @@
 # that session.sh has started. Every program is started through the launcher, so that the
 # command line it gets is exactly the one written here.
 set -euo pipefail
-case_name=${1:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+check=${1:?usage: adapter_test.sh CASE PROGRAMS SESSION}
 programs=${2:?usage: adapter_test.sh CASE PROGRAMS SESSION}
 session=${3:?usage: adapter_test.sh CASE PROGRAMS SESSION}
+# shellcheck source=/dev/null
 source "$session/env"
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # What main's stand-in returns (programs/main_double.c), and what the adapter returns when it
 # cannot make main's arguments.
@@ -16,12 +19,6 @@ start_failed=1
 
 # Path buffer size of the device's entry, in UTF-16 units.
 max_path=260
-
-# The Windows name of a Unix path, through Wine's drive Z:, which is the root.
-windows_path() {
-  local path=$1
-  printf 'Z:%s' "${path//\//\\}"
-}
 
 # The bytes of a string in lower-case hexadecimal, as main's stand-in reports them.
 hex() {
@@ -35,17 +32,14 @@ show_report() {
     if [[ $tag == argc ]]; then
       printf 'argc %s\n' "$value"
     else
+      # Each pair of digits becomes an escape \xHH: a back-reference, which ${//} lacks.
+      # shellcheck disable=SC2001
       printf '%s "%b"\n' "$tag" "$(sed 's/../\\x&/g' <<<"$value")"
     fi
   done <"$report"
 }
 
-fail() {
-  printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
-  exit 1
-}
-
-work=$session/cases/$case_name
+work=$session/cases/$check
 report=$work/report
 rm -rf "$work"
 mkdir -p "$work"
@@ -53,18 +47,19 @@ QUILLMERE_MAIN_REPORT=$(windows_path "$report")
 export QUILLMERE_MAIN_REPORT
 entry=$(windows_path "$programs/adapter_entry.exe")
 body=$(windows_path "$programs/adapter_body.exe")
+# The device's branch of the entry, whose SetForegroundWindow records the window it is given.
+device=$(windows_path "$programs/device_entry.exe")
+foreground_report=$work/foreground
+QUILLMERE_FOREGROUND_REPORT=$(windows_path "$foreground_report")
+export QUILLMERE_FOREGROUND_REPORT
 
 # Starts COMMAND-LINE through the launcher, with any further arguments (a window class and
 # title) passed to the launcher, and waits for both to end.
 launch() {
   local command_line=$1
   shift
-  rm -f "$report"
-  QUILLMERE_COMMAND_LINE=$command_line wine "$programs/launcher.exe" "$@" \
-    </dev/null >"$work/launcher.out" 2>"$work/launcher.err" ||
-    fail "the launcher failed: $(cat "$work/launcher.err")"
-  # Its lines end in CR LF, Windows' text mode.
-  sed -i 's/\r$//' "$work/launcher.out"
+  rm -f "$report" "$foreground_report"
+  QUILLMERE_COMMAND_LINE=$command_line run_launcher "$programs" "$work" "$@"
 }
 
 # The launcher printed this line.
@@ -91,7 +86,16 @@ expect_no_main() {
   [[ ! -e $report ]] || fail "main was called with"$'\n'"$(show_report)"
 }
 
-case $case_name in
+# The device's entry handed off to the launcher's window of CLASS and TITLE, its handle with the
+# low bit set, which on the device brings the windows that it owns to the front too.
+expect_device_hand_off() {
+  local expected="low_bit 1"$'\n'"class $1"$'\n'"title $2"
+  [[ -f $foreground_report ]] || fail "SetForegroundWindow was not called"
+  [[ $(<"$foreground_report") == "$expected" ]] ||
+    fail "SetForegroundWindow was given"$'\n'"$(<"$foreground_report")"$'\n'"expected"$'\n'"$expected"
+}
+
+case $check in
   no_arguments)
     launch "\"$entry\""
     expect_main "$entry"
@@ -161,8 +165,25 @@ case $case_name in
       expect_line "foreground cover"
     done
     ;;
+  device_hand_off_any_title)
+    # On the device every window of GLUT|ES's class is a running program's, whatever its title.
+    for title in Quillmere 'Another GLUT|ES program'; do
+      launch "\"$device\" alpha" 'GLUT|ES' "$title"
+      expect_line "status 0"
+      expect_no_main
+      expect_device_hand_off 'GLUT|ES' "$title"
+    done
+    ;;
+  device_no_hand_off_to_freeglut)
+    # A desktop freeglut window is no device program's; the device's entry starts as on the
+    # device, its command line handed on whole.
+    arguments='alpha "two words"'
+    launch "\"$device\" $arguments" FREEGLUT Quillmere
+    expect_main "$device" "$arguments"
+    [[ ! -e $foreground_report ]] || fail "SetForegroundWindow was called: $(<"$foreground_report")"
+    ;;
   *)
     fail "no such case"
     ;;
 esac
-echo "PASS ($case_name)"
+echo "PASS ($check)"

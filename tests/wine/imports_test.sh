@@ -5,14 +5,12 @@
 set -euo pipefail
 exe=${1:?usage: imports_test.sh EXE OBJDUMP}
 objdump=${2:?usage: imports_test.sh EXE OBJDUMP}
+check=imports
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # Windows' own DLLs that the program and freeglut may call, in upper case.
 system_dlls=" ADVAPI32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OPENGL32.DLL USER32.DLL WINMM.DLL "
-
-fail() {
-  printf 'FAIL: %s\n' "$1" >&2
-  exit 1
-}
 
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:lower:]' '[:upper:]')
 [[ -n $imports ]] || fail "objdump lists no imported DLL for $exe"
@@ -20,4 +18,4 @@ for dll in $imports; do
   [[ $system_dlls == *" $dll "* ]] || fail "$exe imports $dll, which is not a system DLL"
 done
 grep -qx OPENGL32.DLL <<<"$imports" || fail "$exe does not import OPENGL32.DLL"
-echo "PASS: imports" $imports
+echo "PASS: imports ${imports//$'\n'/ }"

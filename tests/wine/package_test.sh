@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # The Windows zip, made by CPack in the Windows build: package_test.sh BUILD VERSION makes it in a
 # folder of its own and checks that it is quillmere-VERSION-windows-x86_64.zip holding exactly
-# quillmere.exe, the very executable of the build, and README.txt, the text on running it.
+# quillmere.exe, the very executable of the build, and README.txt, the text on running it, with
+# Windows' line ends.
 set -euo pipefail
 build=${1:?usage: package_test.sh BUILD VERSION}
 version=${2:?usage: package_test.sh BUILD VERSION}
-
-fail() {
-  printf 'FAIL: %s\n' "$1" >&2
-  exit 1
-}
+check=package
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$(dirname "$0")/common.sh"
 
 work=$build/package-test
 rm -rf "$work"
@@ -24,6 +23,15 @@ entries=$(cd "$work" && cmake -E tar tf "$zip" | sort)
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 cmp -s "$work/unpacked/quillmere.exe" "$build/quillmere.exe" ||
   fail "the zip's quillmere.exe is not the build's"
-grep -q 'wine quillmere.exe' "$work/unpacked/README.txt" ||
-  fail "README.txt does not say how to run it under Wine"
+readme=$work/unpacked/README.txt
+grep -q 'wine quillmere.exe' "$readme" || fail "README.txt does not say how to run it under Wine"
+grep -q 'CreateDC failed' "$readme" ||
+  fail "README.txt does not explain the message that freeglut prints under Wine"
+# Every line ends in CR LF, which every Notepad shows as lines: no LF without its CR, no CR alone.
+lines=$(wc -l <"$readme")
+(( lines > 1 )) || fail "README.txt has $lines lines"
+(( $(grep -c $'\r$' "$readme") == lines )) || fail "README.txt has lines without CR LF"
+(( $(tr -cd '\r' <"$readme" | wc -c) == lines )) || fail "README.txt has a CR within a line"
+[[ $(tail -c 2 "$readme" | od -An -tx1 | tr -d ' ') == 0d0a ]] ||
+  fail "README.txt does not end with CR LF"
 echo "PASS: $(basename "$zip")"

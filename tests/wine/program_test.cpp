@@ -45,9 +45,10 @@ const double handOffTimeout = 3.0;
 // edge without the stencil mask, is among them several times.
 const int scenePictures = 300;
 
-// The title of the program's window, and what the desktop probe reports for it.
+// The title of the program's window, and what the desktop probe reports for it in front, shown.
 const char windowTitle[] = "Quillmere";
-const char foregroundReport[] = "class FREEGLUT\ntitle Quillmere\nprocess quillmere.exe\n";
+const char foregroundReport[] =
+    "class FREEGLUT\ntitle Quillmere\nprocess quillmere.exe\niconic 0\n";
 
 // The title of freeglut's menu windows.
 const char menuTitle[] = "freeglut menu";
@@ -224,6 +225,18 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+public:
+    // Ways to take the program's window from the front before a second launch: the probe's
+    // cover window shown in front of it, or the window minimised, each waited for.
+    ::testing::AssertionResult minimize()
+    {
+        std::string output;
+        ::testing::AssertionResult minimized = probe("minimize", &output);
+        if (minimized && output != "minimized\n")
+            return ::testing::AssertionFailure() << "desktop_probe minimize printed: " << output;
+        return minimized;
+    }
+
     // Shows the probe's cover window and waits until it is the foreground window.
     ::testing::AssertionResult showCover()
     {
@@ -240,7 +253,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-public:
     // The ways out: a middle click makes the window Wine's active one, which alone gets keys,
     // and does nothing else; freeglut's menu takes the entry under the pointer, so the pointer
     // goes onto "Quit", the menu's only entry, before the click.
@@ -248,6 +260,25 @@ public:
     {
         movePointer(display, window, clickX, clickY);
         clickButton(display, middleButton);
+        if (!tapKey(display, XK_Up))
+            return ::testing::AssertionFailure() << "the keyboard has no up key";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The up key as the first thing a user does: no click, nothing activated by hand. Only the
+    // program's own window may be the active one then (freeglut's menu window, made after it,
+    // must not have taken the activation), or Wine hands the key elsewhere. The X server, with
+    // no window manager, sends keys to the window under the pointer, so the pointer goes there
+    // first, as a user's would; a move activates nothing.
+    ::testing::AssertionResult pressUpKeyAtOnce()
+    {
+        std::string foreground;
+        ::testing::AssertionResult probed = probe("foreground", &foreground);
+        if (!probed)
+            return probed;
+        if (foreground != foregroundReport)
+            return ::testing::AssertionFailure() << "in front after the start:\n" << foreground;
+        movePointer(display, window, clickX, clickY);
         if (!tapKey(display, XK_Up))
             return ::testing::AssertionFailure() << "the keyboard has no up key";
         return ::testing::AssertionSuccess();
@@ -292,13 +323,16 @@ protected:
     Window window = None;
 };
 
-// A way to end the program: what the test does.
-struct WayOut {
+// One thing that a case does to the running program (a way to end it, a way to take its
+// window from the front), named for the case.
+struct Action {
     const char *name;
     ::testing::AssertionResult (WineProgram::*take)();
 };
 
-class WayOutTest : public WineProgram, public ::testing::WithParamInterface<WayOut> {};
+class WayOutTest : public WineProgram, public ::testing::WithParamInterface<Action> {};
+
+class HandOffTest : public WineProgram, public ::testing::WithParamInterface<Action> {};
 
 TEST_F(WineProgram, OpensWithAStencilBuffer)
 {
@@ -371,15 +405,16 @@ TEST_P(WayOutTest, EndsItWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(UpKeyMenuAndClose, WayOutTest,
-                         ::testing::Values(WayOut{ "upKey", &WineProgram::pressUpKey },
-                                           WayOut{ "quitFromMenu", &WineProgram::chooseQuit },
-                                           WayOut{ "closeRequest", &WineProgram::requestClose }),
+                         ::testing::Values(Action{ "upKey", &WineProgram::pressUpKey },
+                                           Action{ "upKeyAtOnce", &WineProgram::pressUpKeyAtOnce },
+                                           Action{ "quitFromMenu", &WineProgram::chooseQuit },
+                                           Action{ "closeRequest", &WineProgram::requestClose }),
                          CaseName());
 
-TEST_F(WineProgram, SecondLaunchHandsOffToTheFirstAndEnds)
+TEST_P(HandOffTest, SecondLaunchHandsOffToTheFirstAndEnds)
 {
-    // The cover takes the front first, so that only the hand-off can bring the window back.
-    ASSERT_TRUE(showCover());
+    // The window leaves the front first, so that only the hand-off can bring it back, shown.
+    ASSERT_TRUE((this->*GetParam().take)());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(launch(&second));
     size_t mostWindows = 0;
@@ -398,6 +433,11 @@ TEST_F(WineProgram, SecondLaunchHandsOffToTheFirstAndEnds)
     EXPECT_EQ(foreground, foregroundReport);
     EXPECT_TRUE(animates(display, window, &program)) << "the first instance";
 }
+
+INSTANTIATE_TEST_SUITE_P(CoveredOrMinimized, HandOffTest,
+                         ::testing::Values(Action{ "covered", &WineProgram::showCover },
+                                           Action{ "minimized", &WineProgram::minimize }),
+                         CaseName());
 
 TEST_F(WineProgram, LaunchAfterTheFirstEndsOpensAWindowAgain)
 {

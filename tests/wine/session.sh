@@ -4,7 +4,9 @@
 #                          wineserver running and writes DIR/env for the tests to source
 #   session.sh stop DIR    ends the prefix's Wine processes and the X server
 #   session.sh run DIR COMMAND...
-#                          runs COMMAND in the session (its display and prefix)
+#                          runs COMMAND in the session (its display and prefix); a test
+#                          program's listing of its cases (--gtest_list_tests), which CTest
+#                          reads before any session starts and which needs none, runs as it is
 set -euo pipefail
 action=${1:?usage: session.sh start|stop|run DIR [COMMAND...]}
 dir=${2:?usage: session.sh start|stop|run DIR [COMMAND...]}
@@ -24,6 +26,18 @@ wait_for_display() {
     sleep 0.1
     (( ++polls ))
   done
+}
+
+# Runs COMMAND... with its output in LOG; when it fails, says so with its exit status and
+# everything it printed.
+run_logged() {
+  local log=$1 status=0
+  shift
+  "$@" </dev/null >"$log" 2>&1 || status=$?
+  if (( status != 0 )); then
+    printf 'session: %s ended with status %d; it printed:\n%s\n' "$*" "$status" "$(cat "$log")" >&2
+    return 1
+  fi
 }
 
 start() {
@@ -47,16 +61,18 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
 export LC_ALL=C.UTF-8
 ENV
+  # shellcheck source=/dev/null
   source "$dir/env"
   # The server, kept running between the tests, belongs to the prefix's folder, which must
   # exist first. Wine's processes get files, never the caller's pipes, which they may outlive.
   mkdir "$WINEPREFIX"
-  wineserver --persistent </dev/null >"$dir/wineserver.log" 2>&1
-  timeout "$prefix_wait" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1
+  run_logged "$dir/wineserver.log" wineserver --persistent
+  run_logged "$dir/wineboot.log" timeout "$prefix_wait" wineboot --init
 }
 
 stop() {
   if [[ -f $dir/env ]]; then
+    # shellcheck source=/dev/null
     source "$dir/env"
     wineserver --kill </dev/null >>"$dir/wineserver.log" 2>&1 || true
   fi
@@ -69,6 +85,11 @@ stop() {
 case $action in
   start) start ;;
   stop) stop ;;
-  run) source "$dir/env"; shift 2; exec "$@" ;;
+  run)
+    shift 2
+    # shellcheck source=/dev/null
+    [[ " $* " == *" --gtest_list_tests "* ]] || source "$dir/env"
+    exec "$@"
+    ;;
   *) echo "usage: session.sh start|stop|run DIR [COMMAND...]" >&2; exit 2 ;;
 esac

@@ -1,6 +1,9 @@
 /* Looks at the Wine desktop from the inside, for the tests of the real program:
- *   desktop_probe foreground   prints the foreground window's "class C", "title T" and
- *                              "process P" (the file name of its process's executable)
+ *   desktop_probe foreground   prints the foreground window's "class C", "title T",
+ *                              "process P" (the file name of its process's executable) and
+ *                              "iconic 0" or "iconic 1" (whether it is minimised)
+ *   desktop_probe minimize     minimises the program's window (freeglut's class, the title
+ *                              Quillmere) and prints "minimized" once it is
  *   desktop_probe cover        shows a window of its own, makes it the foreground window,
  *                              prints "covered" once it is and keeps it shown until killed
  *                              (or coverLifetime has passed)
@@ -11,13 +14,20 @@
 
 #include "desktop_windows.h"
 
+/* Class and title of the program's window. */
+static const wchar_t programClass[] = L"FREEGLUT";
+static const wchar_t programTitle[] = L"Quillmere";
+
 /* Class and title of the cover window. */
 static const wchar_t coverClass[] = L"QuillmereTestCover";
 static const wchar_t coverTitle[] = L"Cover";
 
-/* Milliseconds that the cover may take to become the foreground window, and that it stays. */
+/* Milliseconds that the cover may take to become the foreground window, and that it stays;
+ * milliseconds that the program's window may take to be minimised, and between two looks. */
 static const DWORD foregroundWait = 30000;
 static const DWORD coverLifetime = 300000;
+static const DWORD minimizeWait = 30000;
+static const DWORD pollInterval = 20;
 
 /* Room for a class name, a title or a path, in UTF-16 units. */
 enum { textUnits = 1024 };
@@ -53,8 +63,27 @@ static int printForeground(void)
     }
     CloseHandle(process);
     const wchar_t *separator = wcsrchr(image, L'\\');
-    printf("class %ls\ntitle %ls\nprocess %ls\n", className, title,
-           separator != NULL ? separator + 1 : image);
+    printf("class %ls\ntitle %ls\nprocess %ls\niconic %d\n", className, title,
+           separator != NULL ? separator + 1 : image, IsIconic(foreground) ? 1 : 0);
+    return 0;
+}
+
+/* Minimises the program's window, as its title bar's button would, and waits until it is. */
+static int minimize(void)
+{
+    HWND window = FindWindowW(programClass, programTitle);
+    if (window == NULL) {
+        return fail("there is no program window");
+    }
+    ShowWindowAsync(window, SW_MINIMIZE);
+    DWORD start = GetTickCount();
+    while (!IsIconic(window)) {
+        if (GetTickCount() - start >= minimizeWait) {
+            return fail("the program's window is not minimised");
+        }
+        Sleep(pollInterval);
+    }
+    printf("minimized\n");
     return 0;
 }
 
@@ -82,8 +111,10 @@ int wmain(int argc, wchar_t **argv)
         result = printForeground();
     } else if (argc == 2 && wcscmp(argv[1], L"cover") == 0) {
         result = cover();
+    } else if (argc == 2 && wcscmp(argv[1], L"minimize") == 0) {
+        result = minimize();
     } else {
-        fprintf(stderr, "usage: desktop_probe foreground|cover\n");
+        fprintf(stderr, "usage: desktop_probe foreground|cover|minimize\n");
     }
     return fflush(stdout) == 0 ? result : probeFailed;
 }

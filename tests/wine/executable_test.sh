@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# quillmere.exe as Windows users see it, read back from the file with icoutils' wrestool, mingw-w64's
+# objdump and xmllint: executable_test.sh CHECK BUILD VERSION OBJDUMP, BUILD the Windows build and
+# VERSION the project's, checks one of
+#   stripped   it is under 600 KB and carries no symbols and no debug information
+#   version    its version information names the program and VERSION
+#   manifest   its manifest is well-formed XML, asks for per-monitor DPI awareness (version 2, with
+#              the older forms for older Windows) and names Windows 7 to 11 as supported
+#   icon       its icon holds the sizes Windows shows, the largest one the build's own picture of
+#              the program's frame
+set -euo pipefail
+usage='usage: executable_test.sh stripped|version|manifest|icon BUILD VERSION OBJDUMP'
+check=${1:?$usage}
+build=${2:?$usage}
+version=${3:?$usage}
+objdump=${4:?$usage}
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$(dirname "$0")/common.sh"
+
+exe=$build/quillmere.exe
+work=$build/executable-test/$check
+rm -rf "$work"
+mkdir -p "$work"
+
+# Largest size of the executable, bytes (600 KB).
+size_limit=614400
+
+# The supportedOS identifiers of Windows 7, 8, 8.1, and 10 and 11.
+supported_os='{35138b9a-5d96-4fbd-8e2d-a2440225f93a}
+{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}
+{1f676c76-80e1-4239-95bb-83d0f6d0da78}
+{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
+
+# Writes a resource of the executable to FILE with wrestool --extract OPTIONS --output=FILE;
+# fails when there is none.
+extract() {
+  local file=$1
+  shift
+  wrestool --extract "$@" --output="$file" "$exe" >"$work/wrestool.err" 2>&1 ||
+    fail "wrestool --extract $*: $(cat "$work/wrestool.err")"
+  [[ -s $file ]] || fail "quillmere.exe has no resource for wrestool --extract $*"
+}
+
+# The value of a string of the version information: the UTF-16 string after its name.
+version_string() {
+  grep -A1 -xF "$1" "$work/strings" | sed -n 2p
+}
+
+# The text of the manifest's elements named NAME, whatever their namespace, one a line.
+manifest_values() {
+  xmllint --xpath "//*[local-name()='$1']/text()" "$work/manifest.xml" 2>/dev/null || true
+}
+
+case $check in
+  stripped)
+    size=$(stat -c %s "$exe")
+    (( size < size_limit )) || fail "quillmere.exe is $size bytes, not under $size_limit"
+    symbols=$("$objdump" -t "$exe" | grep -c '^\[' || true)
+    (( symbols == 0 )) || fail "quillmere.exe carries $symbols symbols"
+    sections=$("$objdump" -h "$exe" | grep -o '\.debug_[a-z_]*' || true)
+    [[ -z $sections ]] || fail "quillmere.exe carries debug information: $sections"
+    echo "PASS (stripped): $size bytes"
+    ;;
+  version)
+    extract "$work/version.res" --raw --type=version
+    strings -el "$work/version.res" >"$work/strings"
+    for name in FileVersion ProductVersion; do
+      [[ $(version_string "$name") == "$version" ]] ||
+        fail "$name is \"$(version_string "$name")\", not $version; the strings:
+$(cat "$work/strings")"
+    done
+    [[ $(version_string ProductName) == Quillmere ]] || fail "ProductName is \"$(version_string ProductName)\""
+    [[ $(version_string OriginalFilename) == quillmere.exe ]] ||
+      fail "OriginalFilename is \"$(version_string OriginalFilename)\""
+    [[ -n $(version_string FileDescription) ]] || fail "no FileDescription"
+    echo "PASS (version): $version"
+    ;;
+  manifest)
+    extract "$work/manifest.xml" --raw --type=24
+    xmllint --noout "$work/manifest.xml" 2>"$work/xmllint.err" ||
+      fail "the manifest is not well-formed XML: $(cat "$work/xmllint.err")"
+    [[ $(manifest_values dpiAwareness) == 'PerMonitorV2, PerMonitor' ]] ||
+      fail "dpiAwareness is \"$(manifest_values dpiAwareness)\", not per monitor, version 2 first"
+    [[ $(manifest_values dpiAware) == true/pm ]] ||
+      fail "dpiAware is \"$(manifest_values dpiAware)\", not true/pm"
+    ids=$(xmllint --xpath "//*[local-name()='supportedOS']/@Id" "$work/manifest.xml" |
+      sed 's/ *Id="\([^"]*\)"/\1\n/g' | sed '/^$/d')
+    [[ $ids == "$supported_os" ]] || fail "supportedOS names:
+$ids
+not Windows 7, 8, 8.1, and 10 and 11:
+$supported_os"
+    echo "PASS (manifest)"
+    ;;
+  icon)
+    extract "$work/quillmere.ico" --type=group_icon
+    listed=$(icotool --list "$work/quillmere.ico" | sed 's/ --index=[0-9]*//')
+    expected='--icon --width=16 --height=16 --bit-depth=32 --palette-size=0
+--icon --width=32 --height=32 --bit-depth=32 --palette-size=0
+--icon --width=48 --height=48 --bit-depth=32 --palette-size=0
+--icon --width=256 --height=256 --bit-depth=24 --palette-size=0'
+    [[ $listed == "$expected" ]] || fail "the icon holds:
+$listed"
+    icotool --extract --width=256 --output="$work/icon-256.png" "$work/quillmere.ico"
+    cmp -s "$work/icon-256.png" "$build/windows/icon-256.png" ||
+      fail "the icon's 256 pixel image is not the picture tool's frame ($build/windows/icon-256.png)"
+    echo "PASS (icon)"
+    ;;
+  *)
+    fail "no such check"
+    ;;
+esac
