@@ -2,6 +2,7 @@
 // way its menu entry starts it: by the name on the entry's Exec line, found in PATH, with only
 // the stage's bin/ there. It must show its window, animate, and end with status 0 on the up key.
 #include <string>
+#include <vector>
 
 #include "tests/window/running_program.h"
 
@@ -9,39 +10,27 @@
 
 namespace {
 
-// Deadlines, seconds, as the window tests have them for a loaded machine.
-const double showTimeout = 30.0;
-const double endTimeout = 10.0;
-
 // The installed program, by the name that the menu entry runs.
 const Program installed = { "installed", "quillmere", true, "(Compatibility Profile)" };
 
-class InstalledProgram : public XSession {
+class InstalledProgram : public RunningProgram {
 protected:
-    void TearDown() override
+    const Program &programUnderTest() const override
     {
-        stopChild(&program);
-        XSession::TearDown();
+        return installed;
     }
 
-    ChildProcess program;
+    std::vector<std::string> programCommand() const override
+    {
+        return commandFor(installed, server.display,
+                          { std::string("PATH=") + QUILLMERE_STAGED_BIN });
+    }
 };
 
 TEST_F(InstalledProgram, StartsFromTheStageShowsItsWindowAndEndsOnTheUpKey)
 {
-    std::string error;
-    ASSERT_TRUE(startChild(commandFor(installed, server.display,
-                                      { std::string("PATH=") + QUILLMERE_STAGED_BIN }),
-                           {}, &program, &error))
-        << error;
-    Window window = None;
-    ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));
-    // With no window manager nothing gives the window the keyboard focus; the test does.
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    XSync(display, False);
-    EXPECT_TRUE(animates(display, window, &program));
-    ASSERT_TRUE(tapKey(display, XK_Up)) << "the keyboard has no up key";
-    EXPECT_TRUE(endsWithStatusZero(&program, endTimeout));
+    tapKeyOrFail(XK_Up);
+    EXPECT_TRUE(endsWithStatusZero());
 }
 
 } // namespace

@@ -115,9 +115,8 @@ void RunningProgram::SetUp()
         << "Xvfb offers no XTest extension";
 
     std::string error;
-    ASSERT_TRUE(startChild(commandFor(programUnderTest(), server.display), {}, &program, &error))
-        << error;
-    ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));
+    ASSERT_TRUE(startChild(programCommand(), {}, &program, &error)) << error;
+    ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout * slowness(), &window));
 
     // With no window manager nothing gives the window the keyboard focus; the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
@@ -131,6 +130,16 @@ void RunningProgram::TearDown()
     XSession::TearDown();
 }
 
+std::vector<std::string> RunningProgram::programCommand() const
+{
+    return commandFor(programUnderTest(), server.display);
+}
+
+double RunningProgram::slowness() const
+{
+    return 1.0;
+}
+
 ::testing::AssertionResult RunningProgram::stillRuns()
 {
     if (!hasEnded(&program))
@@ -140,7 +149,7 @@ void RunningProgram::TearDown()
 
 ::testing::AssertionResult RunningProgram::animates()
 {
-    return ::animates(display, window, &program);
+    return picturesChange(display, window, &program, changesToSee, changeTimeout * slowness());
 }
 
 ::testing::AssertionResult RunningProgram::keepsRunningAndAnimating()
@@ -156,21 +165,23 @@ void RunningProgram::TearDown()
 
 ::testing::AssertionResult RunningProgram::endsWithStatusZero()
 {
-    return ::endsWithStatusZero(&program, endTimeout);
+    return ::endsWithStatusZero(&program, endTimeout * slowness());
 }
 
 ::testing::AssertionResult RunningProgram::showsMenu(Window *menu)
 {
-    if (waitUntil(menuTimeout, [&] { return (*menu = findShownPopup(display, window)) != None; }))
+    const double seconds = menuTimeout * slowness();
+    if (waitUntil(seconds, [&] { return (*menu = findShownPopup(display, window)) != None; }))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no pop-up menu shown within " << menuTimeout << " s";
+    return ::testing::AssertionFailure() << "no pop-up menu shown within " << seconds << " s";
 }
 
 ::testing::AssertionResult RunningProgram::hidesMenu()
 {
-    if (waitUntil(menuTimeout, [&] { return findShownPopup(display, window) == None; }))
+    const double seconds = menuTimeout * slowness();
+    if (waitUntil(seconds, [&] { return findShownPopup(display, window) == None; }))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the pop-up menu is still shown after " << menuTimeout
+    return ::testing::AssertionFailure() << "the pop-up menu is still shown after " << seconds
                                          << " s";
 }
 

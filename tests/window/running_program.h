@@ -47,6 +47,14 @@ protected:
     // The program that the test runs.
     virtual const Program &programUnderTest() const = 0;
 
+    // The command that starts it on the session's display: commandFor the program under test,
+    // unless a fixture starts it otherwise (through an emulator, or found on a PATH).
+    virtual std::vector<std::string> programCommand() const;
+
+    // How many times longer than a native program the program may take for each wait: under
+    // emulation it draws its frames, and compiles its shaders, many times slower.
+    virtual double slowness() const;
+
     // Whether the program has not ended; if it has, the failure says how and what it wrote.
     ::testing::AssertionResult stillRuns();
 

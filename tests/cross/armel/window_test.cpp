@@ -4,29 +4,24 @@
 // compiles its shaders slowly, so the first frame and every later one are waited for longer
 // than the window tests wait for the native program.
 #include <string>
+#include <vector>
 
 // The harness first: it includes GoogleTest before Xlib, whose macros None and Bool would break
 // names of GoogleTest's own.
 #include "tests/window/running_program.h"
 
 #include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
 
 #include "tests/case_name.h"
-#include "tests/support/wait_until.h"
 #include "tests/window/x_window.h"
 
 namespace {
 
-// Deadlines, seconds: for the window to show up, for each new picture, for the program to end
-// and for the menu to show.
-const double showTimeout = 120.0;
-const double changeTimeout = 60.0;
-const double endTimeout = 60.0;
-const double menuTimeout = 60.0;
+// The armel program, which has the menu like the desktop build.
+const Program armel = { "armel", QUILLMERE_ARMEL_PROGRAM, true, "" };
 
-// New pictures in a row that make the window count as animating.
-const int changesToSee = 4;
+// How many times the native program's deadlines each wait may take under qemu-arm.
+const double emulatedSlowness = 6.0;
 
 // Where the test opens the menu, in the window's coordinates: clear of the screen's right and
 // bottom edges, so that the menu opens at the pointer.
@@ -36,33 +31,22 @@ const int menuY = 120;
 // The left pointer button as X numbers it.
 const unsigned leftButton = 1;
 
-class ArmelWindow : public XSession {
+class ArmelWindow : public RunningProgram {
 protected:
-    void SetUp() override
+    const Program &programUnderTest() const override
     {
-        XSession::SetUp();
-        if (HasFatalFailure())
-            return;
-        int eventBase, errorBase, major, minor;
-        ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
-            << "Xvfb offers no XTest extension";
-        std::string error;
-        ASSERT_TRUE(startChild({ "env", "DISPLAY=" + server.display, QUILLMERE_QEMU_ARM, "-L",
-                                 QUILLMERE_ARMEL_SYSROOT, QUILLMERE_ARMEL_PROGRAM, "-display",
-                                 server.display },
-                               {}, &program, &error))
-            << error;
-        ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));
-        // With no window manager nothing gives the window the keyboard focus; the test does.
-        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-        XSync(display, False);
-        ASSERT_TRUE(picturesChange(display, window, &program, changesToSee, changeTimeout));
+        return armel;
     }
 
-    void TearDown() override
+    std::vector<std::string> programCommand() const override
     {
-        stopChild(&program);
-        XSession::TearDown();
+        return { "env", "DISPLAY=" + server.display, QUILLMERE_QEMU_ARM, "-L",
+                 QUILLMERE_ARMEL_SYSROOT, armel.path, "-display", server.display };
+    }
+
+    double slowness() const override
+    {
+        return emulatedSlowness;
     }
 
 public:
@@ -79,9 +63,9 @@ public:
         movePointer(display, window, menuX, menuY);
         clickButton(display, leftButton);
         Window menu = None;
-        if (!waitUntil(menuTimeout,
-                       [&] { return (menu = findShownPopup(display, window)) != None; }))
-            return ::testing::AssertionFailure() << "no menu shown within " << menuTimeout << " s";
+        const ::testing::AssertionResult shown = showsMenu(&menu);
+        if (!shown)
+            return shown;
         // "Quit" is the menu's only entry, so the menu's middle lies on it.
         const Geometry place = geometryOf(display, menu);
         movePointer(display, menu, place.width / 2, place.height / 2);
@@ -96,10 +80,6 @@ public:
                    << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
         return ::testing::AssertionSuccess();
     }
-
-protected:
-    ChildProcess program;
-    Window window = None;
 };
 
 // A way to end the program: what the test does.
@@ -113,7 +93,7 @@ class ArmelWayOut : public ArmelWindow, public ::testing::WithParamInterface<Way
 TEST_P(ArmelWayOut, OpensAnimatesAndEndsWithStatusZero)
 {
     ASSERT_TRUE((this->*GetParam().take)());
-    EXPECT_TRUE(endsWithStatusZero(&program, endTimeout));
+    EXPECT_TRUE(endsWithStatusZero());
 }
 
 INSTANTIATE_TEST_SUITE_P(UpKeyMenuAndClose, ArmelWayOut,
