@@ -65,6 +65,19 @@ ENV
   source "$dir/env"
   # The server, kept running between the tests, belongs to the prefix's folder, which must
   # exist first. Wine's processes get files, never the caller's pipes, which they may outlive.
+  # On a loaded machine wineboot has ended with status 1 after "ShellExecuteEx failed: Internal
+  # error", and a second run on a fresh prefix then worked: one more try, on a fresh prefix.
+  if ! make_prefix 2>"$dir/first-try.log"; then
+    cat "$dir/first-try.log" >&2
+    echo "session: the prefix is made again" >&2
+    wineserver --kill </dev/null >>"$dir/wineserver.log" 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    make_prefix
+  fi
+}
+
+# Creates the prefix with its wineserver kept running; fails, saying how, when either fails.
+make_prefix() {
   mkdir "$WINEPREFIX"
   run_logged "$dir/wineserver.log" wineserver --persistent
   run_logged "$dir/wineboot.log" timeout "$prefix_wait" wineboot --init
