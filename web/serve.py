@@ -1,20 +1,12 @@
 """Serves the page's folder on 127.0.0.1: python3 serve.py FOLDER PORT.
 
-Only the files in FOLDER are served, no folder listings. The address is printed once the server
+Only the files in FOLDER are served. The address is printed once the server
 listens; a port that is not a whole number from 1 to 65535, or that is taken, is one line on
 standard error and status 1."""
 import functools
 import http.server
 import os
 import sys
-
-
-class PageHandler(http.server.SimpleHTTPRequestHandler):
-    """Files of the folder only: a folder without index.html is not listed."""
-
-    def list_directory(self, path):
-        self.send_error(404, 'File not found')
-        return None
 
 
 def main():
@@ -24,7 +16,7 @@ def main():
     port = str(int(port))
     if not os.path.isfile(os.path.join(folder, 'index.html')):
         sys.exit('No page to serve in %s: build it first (bash scripts/web.sh).' % folder)
-    handler = functools.partial(PageHandler, directory=folder)
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
     try:
         server = http.server.ThreadingHTTPServer(('127.0.0.1', int(port)), handler)
     except OSError as error:

@@ -267,11 +267,17 @@ class Browser:
         self.mouse('mousePressed', x, y, button)
         self.mouse('mouseReleased', x, y, button)
 
+    def touch_start(self, x, y):
+        """The start of a touch at a point of the page."""
+        self.command('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+
+    def touch_end(self):
+        self.command('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
     def tap(self, x, y):
         """A touch and its end at a point of the page."""
-        point = {'x': x, 'y': y}
-        self.command('Input.dispatchTouchEvent', type='touchStart', touchPoints=[point])
-        self.command('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+        self.touch_start(x, y)
+        self.touch_end()
 
     def press_key(self, key, code, key_code, modifiers=0):
         """A press and a release of a key: its DOM key and code, its Windows key code, and the

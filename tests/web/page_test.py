@@ -523,14 +523,24 @@ class Failures(PageTest):
                          'Reload')
 
     def test_error_in_a_frame(self):
-        self.open()
-        self.browser.wait_for('quillmere.frames > 5')
-        self.browser.evaluate("Module.ctx.drawArrays = function() { throw new Error('no draw'); }")
-        self.assert_failed('stopped on an error', 'no draw')
-        # The menu no longer opens.
-        x, y, width, height = self.canvas()
-        self.browser.click(x + width / 2, y + height / 2)
-        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+        # A WebGL call broken at start-up (outside the program's callbacks), in the first frame
+        # and in a later one: the method, and whether the program runs before it breaks.
+        for method, running in (('enable', False), ('drawArrays', False), ('drawArrays', True)):
+            with self.subTest(method=method, running=running):
+                held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+                self.addCleanup(held.close)
+                self.open(server=held)
+                if running:
+                    held.release()
+                    self.browser.wait_for('quillmere.frames > 5')
+                self.browser.evaluate("WebGLRenderingContext.prototype.%s ="
+                                      " function() { throw new Error('no draw'); }" % method)
+                held.release()
+                self.assert_failed('stopped on an error', 'no draw')
+                # The menu no longer opens.
+                x, y, width, height = self.canvas()
+                self.browser.click(x + width / 2, y + height / 2)
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
 
 
 class NoWebGl(PageTest):
@@ -555,9 +565,11 @@ class Phone(PageTest):
         self.assertEqual(self.canvas()[2:], [240, 320])
         self.assertEqual(self.drawing_buffer(), [720, 960])
         self.assertIn('Tap or click', self.status())
-        self.browser.tap(120, 160)
+        # The menu opens as the finger lands, as it does on a button's press; that touch
+        # chooses no entry.
+        self.browser.touch_start(120, 160)
         self.browser.wait_for('quillmere.menuOpen')
-        # The tap opened the menu only: no entry was chosen by it.
+        self.browser.touch_end()
         time.sleep(WATCH / 2)
         self.assertFalse(self.browser.evaluate('quillmere.ended'))
         self.browser.tap(300, 600)
