@@ -15,11 +15,9 @@
 //   is open;
 // - exit: the C library's exit only throws, so the page would go on animating from its events.
 //   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd);
-// - glShadeModel, a warning in the emulation, which always draws smooth shading: only a request
-//   for flat shading warns here;
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
-//   sets in device pixels; a lost context stops the loop (the emulation cannot restore its
-//   state) and tells the page (Module.onContextLost).
+//   sets in device pixels; a lost context stops the loop (the program sets its GL state once,
+//   in init, and GLUT has no way to ask it again) and tells the page (Module.onContextLost).
 // The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
 // program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
@@ -268,12 +266,6 @@ var LibraryQuillmereWeb = {
   glutPostRedisplay__sig: 'v',
   glutPostRedisplay: function() {
     QuillmereWeb.redisplay = true;
-  },
-
-  // Shading is always smooth in the emulation, GL_SMOOTH (0x1D01) what the program asks for.
-  glShadeModel__sig: 'vi',
-  glShadeModel: function(mode) {
-    if (mode !== 0x1D01) warnOnce('glShadeModel: only smooth shading is drawn');
   },
 
   // The first reshape with the drawing buffer's size, then the passes; a still's steps come

@@ -153,9 +153,10 @@ class PageTest(unittest.TestCase):
         time.sleep(WATCH / 2)
         self.assertEqual(self.counters(), before, 'the loop goes on')
 
-    def assert_ended(self):
+    def assert_ended(self, scale=1):
         """The program ended: the loop stopped, the page says so, and the canvas still shows the
-        last frame, which pass N drew after N - 1 steps."""
+        last frame, which pass N drew after N - 1 steps. At `scale` device pixels per CSS pixel
+        the outlines, and so the outliers that they may bring, are that many times as long."""
         self.browser.wait_for('quillmere.ended')
         self.assert_stopped()
         frames, steps, _ = self.counters()
@@ -164,7 +165,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.browser.exceptions, [], 'the page reported errors')
         width, height = self.drawing_buffer()
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(width, height, frames - 1)),
-                             OUTLIERS, 'the canvas does not show the last frame')
+                             OUTLIERS * scale, 'the canvas does not show the last frame')
 
 
 class Pictures(PageTest):
@@ -481,7 +482,7 @@ class Loading(PageTest):
             held.close()
 
     def test_console_stays_quiet(self):
-        # No notices of the emulation and no request the server cannot answer (an icon).
+        # No warnings of the GL layer and no request the server cannot answer (an icon).
         self.open()
         self.browser.wait_for('quillmere.frames > 10')
         self.browser.evaluate('1')
@@ -579,7 +580,7 @@ class Phone(PageTest):
         self.browser.wait_for('quillmere.menuOpen')
         x, y = self.entry_centre('Quit')
         self.browser.tap(x, y)
-        self.assert_ended()
+        self.assert_ended(3)
         self.assertEqual(self.browser.console, [])
 
 
