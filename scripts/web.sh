@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser build (the web preset: Emscripten, into build-web/) and serves it on
-# 127.0.0.1 with Python's http.server, printing the page's address; Ctrl-C stops the server.
-# QUILLMERE_WEB_PORT chooses the port (default 8000; 0 takes a free one, which the server prints).
-# Any arguments go to CMake's configure step.
+# Builds the browser build (the web preset: Emscripten, into build-web/) and serves its page
+# folder, build-web/page/, on 127.0.0.1 (web/serve.py), printing the page's address once the
+# server listens; Ctrl-C stops the server. QUILLMERE_WEB_PORT chooses the port, a whole number
+# from 1 to 65535 (8000 unless given). Any arguments go to CMake's configure step.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 port=${QUILLMERE_WEB_PORT:-8000}
@@ -13,5 +13,4 @@ fi
 cd "$top"
 cmake --preset web "$@"
 cmake --build --preset web --parallel "$(nproc)"
-echo "The page: http://127.0.0.1:$port/ (?size=WxH sizes the canvas, ?frame=N shows a still)"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$top/build-web" "$port"
+exec python3 "$top/web/serve.py" "$top/build-web/page" "$port"

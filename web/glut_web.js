@@ -3,13 +3,23 @@
 //   glutInitDisplayMode;
 // - glutCreateMenu, glutAddMenuEntry and glutAttachMenu, which it lacks too, as a pop-up element
 //   in the page, opened at the pointer by the attached button; choosing an entry closes it and
-//   then calls the menu's callback with the entry's value; a press anywhere else closes it;
+//   then calls the menu's callback with the entry's value; a press anywhere else closes it.
+//   A touch on the canvas opens it too (GLUT's own translation of touches into mouse events
+//   is left out: its passive listeners cannot keep the browser from acting on the touch). The
+//   pop-up is kept inside the visible area, flipped to the pointer's other side where needed;
+// - the keys: only the up key, the one the program reacts to, reaches GLUT; every other key
+//   keeps its meaning in the browser (F5, F11, Ctrl+R...);
 // - the main loop: Emscripten's GLUT runs idle on a timer, several times between two displays.
 //   Here one pass per animation frame of the browser draws the window if it is marked for
 //   redisplay and then calls idle once, as a GLUT main loop does; the loop waits while the menu
 //   is open;
 // - exit: the C library's exit only throws, so the page would go on animating from its events.
-//   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd).
+//   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd);
+// - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
+//   sets in device pixels; a lost context stops the loop (the program sets its GL state once,
+//   in init, and GLUT has no way to ask it again) and tells the page (Module.onContextLost).
+// The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
+// program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
 // first reshape, then one display, and the loop stops.
 // window.quillmere holds read-only counters for a test to read: frames (display calls), steps
@@ -42,19 +52,30 @@ var LibraryQuillmereWeb = {
     frames: 0,
     steps: 0,
     ended: false,
+    // Whether the program cannot go on: its drawing context lost, or a callback failed.
+    failed: false,
 
     // Handlers of GLUT's that call the program, which glutInit installs: each is kept from
     // letting an exit escape to the page as an uncaught error, and does nothing after it.
     handlers: ['onKeydown', 'onKeyup', 'onMousemove', 'onMouseButtonDown', 'onMouseButtonUp',
                'onMouseWheel'],
+    // Key codes of the keys passed to GLUT: the up key's.
+    keys: [38],
 
-    // Wraps GLUT's event handlers, and puts the counters on window, read-only.
+    // Wraps GLUT's event handlers, leaves out its touch translation, watches the drawing
+    // context, and puts the counters on window, read-only.
     install: function() {
       QuillmereWeb.handlers.forEach(function(name) {
         var handler = GLUT[name];
         GLUT[name] = function(event) {
+          if (event.type.startsWith('key') && QuillmereWeb.keys.indexOf(event.keyCode) < 0) return;
           if (!QuillmereWeb.ended) QuillmereWeb.call(function() { handler(event); });
         };
+      });
+      GLUT.touchHandler = function() {};
+      Module['canvas'].addEventListener('webglcontextlost', function() {
+        QuillmereWeb.fail();
+        if (Module['onContextLost']) Module['onContextLost']();
       });
       var counters = {};
       ['frames', 'steps', 'ended'].forEach(function(name) {
@@ -64,12 +85,15 @@ var LibraryQuillmereWeb = {
       window['quillmere'] = Object.freeze(counters);
     },
 
-    // Calls a callback of the program; an exit inside it has already stopped everything.
+    // Calls a callback of the program; an exit inside it has already stopped everything, any
+    // other error stops the loop here.
     call: function(callback) {
       try {
         callback();
       } catch (e) {
-        if (!(e instanceof ExitStatus)) throw e;
+        if (e instanceof ExitStatus) return;
+        QuillmereWeb.fail();
+        if (Module['onProgramError']) Module['onProgramError'](e);
       }
     },
 
@@ -87,7 +111,8 @@ var LibraryQuillmereWeb = {
       if (QuillmereWeb.redisplay && GLUT.displayFunc) {
         QuillmereWeb.redisplay = false;
         QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
-        QuillmereWeb.frames++;
+        if (QuillmereWeb.stopped) return;
+        if (++QuillmereWeb.frames === 1 && Module['onFirstFrame']) Module['onFirstFrame']();
       }
       if (Module['stillAfter'] !== undefined) QuillmereWeb.stopped = true;
       QuillmereWeb.step();
@@ -101,14 +126,13 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.steps++;
     },
 
-    // Opens the pop-up of a menu with its top left corner at a point of the page.
+    // Opens the pop-up of a menu with its top left corner at a point of the page, or another
+    // corner where that keeps it inside the visible area, or else against that area's edge.
     openMenu: function(menu, x, y) {
       var popup = document.createElement('div');
       popup.className = 'glut-menu';
       popup.setAttribute('role', 'menu');
       popup.style.position = 'fixed';
-      popup.style.left = x + 'px';
-      popup.style.top = y + 'px';
       menu.entries.forEach(function(entry) {
         var item = document.createElement('div');
         item.setAttribute('role', 'menuitem');
@@ -120,7 +144,17 @@ var LibraryQuillmereWeb = {
         popup.appendChild(item);
       });
       document.body.appendChild(popup);
+      var area = document.documentElement;
+      popup.style.left = QuillmereWeb.placeMenu(x, popup.offsetWidth, area.clientWidth) + 'px';
+      popup.style.top = QuillmereWeb.placeMenu(y, popup.offsetHeight, area.clientHeight) + 'px';
       QuillmereWeb.popup = popup;
+    },
+
+    // The pop-up's start along one axis: at the pointer, else ending there, else at the end.
+    placeMenu: function(pointer, extent, visible) {
+      if (pointer + extent <= visible) return pointer;
+      if (pointer - extent >= 0) return pointer - extent;
+      return Math.max(0, visible - extent);
     },
 
     // Closes the open pop-up and lets the loop go on.
@@ -130,9 +164,10 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.requestPass();
     },
 
-    // A press on the page: closes the open pop-up when outside it (the press does nothing
-    // else), or opens the menu attached to the button when on the canvas.
-    onMouseDown: function(event) {
+    // A press of a button, or a touch as the left one, at a point of the page: closes the open
+    // pop-up when outside it (the press does nothing else), or opens the menu attached to the
+    // button when on the canvas.
+    press: function(event, button, x, y) {
       if (QuillmereWeb.popup) {
         if (QuillmereWeb.popup.contains(event.target)) return;
         event.stopPropagation();
@@ -140,11 +175,30 @@ var LibraryQuillmereWeb = {
         QuillmereWeb.closeMenu();
         return;
       }
-      var id = QuillmereWeb.attachedMenus[event.button];
-      if (QuillmereWeb.ended || !id || event.target !== Module['canvas']) return;
+      var id = QuillmereWeb.attachedMenus[button];
+      if (QuillmereWeb.ended || QuillmereWeb.failed || !id || event.target !== Module['canvas']) return;
       event.stopPropagation();
       event.preventDefault();
-      QuillmereWeb.openMenu(QuillmereWeb.menus[id - 1], event.clientX, event.clientY);
+      QuillmereWeb.openMenu(QuillmereWeb.menus[id - 1], x, y);
+    },
+
+    // A mouse button's press.
+    onMouseDown: function(event) {
+      QuillmereWeb.press(event, event.button, event.clientX, event.clientY);
+    },
+
+    // The start of a touch, as a press of the left button (GLUT_LEFT_BUTTON, 0); kept from the
+    // browser, so that it neither scrolls nor sends the mouse events of a tap as well.
+    onTouchStart: function(event) {
+      var touch = event.changedTouches[0];
+      QuillmereWeb.press(event, 0, touch.clientX, touch.clientY);
+    },
+
+    // Stops the loop for good, and closes the pop-up, when the program cannot go on.
+    fail: function() {
+      QuillmereWeb.failed = true;
+      QuillmereWeb.stopped = true;
+      if (QuillmereWeb.popup) QuillmereWeb.closeMenu();
     },
 
     // Ends the program's run: the last frame stays, nothing runs any more.
@@ -196,6 +250,8 @@ var LibraryQuillmereWeb = {
     QuillmereWeb.attachedMenus[button] = QuillmereWeb.currentMenu;
     window.removeEventListener('mousedown', QuillmereWeb.onMouseDown, true);
     window.addEventListener('mousedown', QuillmereWeb.onMouseDown, true);
+    window.removeEventListener('touchstart', QuillmereWeb.onTouchStart, {capture: true});
+    window.addEventListener('touchstart', QuillmereWeb.onTouchStart, {capture: true, passive: false});
   },
 
   // The idle callback, called by the passes only.
@@ -212,11 +268,15 @@ var LibraryQuillmereWeb = {
     QuillmereWeb.redisplay = true;
   },
 
-  // The first reshape with the canvas's size, then the passes; a still's steps come first.
-  glutMainLoop__deps: ['$QuillmereWeb', 'glutReshapeWindow'],
+  // The first reshape with the drawing buffer's size, then the passes; a still's steps come
+  // first.
+  glutMainLoop__deps: ['$QuillmereWeb', 'glutPostRedisplay'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
-    _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
+    if (GLUT.reshapeFunc) {
+      {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight);
+    }
+    _glutPostRedisplay();
     for (var i = 0; i < (Module['stillAfter'] || 0); i++) QuillmereWeb.step();
     QuillmereWeb.requestPass();
     throw 'unwind';

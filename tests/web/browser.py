@@ -35,23 +35,35 @@ LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files without logging each request."""
+    """Serves files without logging each request; the server's held files wait for its release."""
+
+    def send_head(self):
+        if os.path.basename(self.path.split('?')[0]) in self.server.held:
+            self.server.release.wait(TIMEOUT)
+        return super().send_head()
 
     def log_message(self, format, *args):
         pass
 
 
 class PageServer:
-    """An HTTP server on 127.0.0.1, on a free port, for one folder."""
+    """An HTTP server on 127.0.0.1, on a free port, for one folder; the files named in `held`
+    are answered only once release() is called."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, held=()):
         handler = functools.partial(QuietHandler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.server.held = set(held)
+        self.server.release = threading.Event()
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.address = 'http://127.0.0.1:%d/' % self.server.server_address[1]
 
+    def release(self):
+        self.server.release.set()
+
     def close(self):
+        self.release()
         self.server.shutdown()
         self.server.server_close()
 
@@ -131,9 +143,9 @@ class WebSocket:
 class Browser:
     """Headless Chromium with a fresh profile and one page, driven over the DevTools protocol."""
 
-    def __init__(self):
+    def __init__(self, extra_options=()):
         self.profile = tempfile.mkdtemp(prefix='quillmere-chromium-')
-        options = CHROMIUM_OPTIONS + ['--user-data-dir=' + self.profile]
+        options = CHROMIUM_OPTIONS + list(extra_options) + ['--user-data-dir=' + self.profile]
         # Chromium's sandbox refuses to run as root; as any other user it stays on.
         if os.geteuid() == 0:
             options.append('--no-sandbox')
@@ -142,8 +154,10 @@ class Browser:
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.next_id = 0
         self.socket = None
-        # Descriptions of the exceptions that the page left uncaught.
+        # Descriptions of the exceptions that the page left uncaught, and the texts of the
+        # console's warnings and errors, the page's and the browser's about it.
         self.exceptions = []
+        self.console = []
         try:
             port = self.devtools_port()
             target = self.page_target(port)
@@ -182,7 +196,7 @@ class Browser:
 
     def command(self, method, **params):
         """Sends one DevTools command and returns its result; of the events on the way, only
-        uncaught exceptions are kept."""
+        uncaught exceptions and console warnings and errors are kept."""
         self.next_id += 1
         self.socket.send_text(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
         while True:
@@ -190,6 +204,15 @@ class Browser:
             if message.get('method') == 'Runtime.exceptionThrown':
                 details = message['params']['exceptionDetails']
                 self.exceptions.append(details.get('exception', {}).get('description', details['text']))
+            elif message.get('method') == 'Runtime.consoleAPICalled':
+                if message['params']['type'] in ('warning', 'error', 'assert'):
+                    self.console.append(' '.join(str(argument.get('value', argument.get('description')))
+                                                 for argument in message['params']['args']))
+            elif message.get('method') == 'Log.entryAdded':
+                entry = message['params']['entry']
+                # SwiftShader's notes on its own read-backs of the frame are the browser's.
+                if entry['level'] in ('warning', 'error') and 'GL Driver Message' not in entry['text']:
+                    self.console.append(entry['text'])
             if message.get('id') == self.next_id:
                 if 'error' in message:
                     raise RuntimeError('%s: %s' % (method, message['error']))
@@ -204,25 +227,32 @@ class Browser:
         return result['result'].get('value')
 
     def wait_for(self, expression, timeout=TIMEOUT):
-        """Waits until a JavaScript expression is true in the page."""
+        """Waits until a JavaScript expression is true in the page; one that throws (as one
+        reading what the page has yet to define) is not true yet."""
         deadline = time.monotonic() + timeout
-        while not self.evaluate(expression):
+        while not self.evaluate('(function() { try { return !!(%s); } catch (e) { return false; } })()'
+                                % expression):
             if time.monotonic() > deadline:
                 raise TimeoutError('the page never made this true: ' + expression)
             time.sleep(0.02)
 
-    def open(self, address, width, height):
-        """Loads a page into a viewport of the given size, at one device pixel per CSS pixel."""
+    def open(self, address, width, height, scale=1, mobile=False):
+        """Loads a page into a viewport of the given size in CSS pixels, at `scale` device pixels
+        per CSS pixel; a mobile viewport has a touch screen."""
         self.command('Emulation.setDeviceMetricsOverride', width=width, height=height,
-                     deviceScaleFactor=1, mobile=False)
+                     deviceScaleFactor=scale, mobile=mobile)
+        self.command('Emulation.setTouchEmulationEnabled', enabled=mobile, maxTouchPoints=1)
         self.command('Page.enable')
         self.command('Runtime.enable')
+        self.command('Log.enable')
         self.exceptions = []
+        self.console = []
         self.command('Page.navigate', url=address)
-        self.wait_for("document.readyState === 'complete' && window.quillmere !== undefined")
+        self.wait_for("document.readyState === 'complete'")
 
     def screenshot(self, x, y, width, height):
-        """A rectangle of the page as rows of RGB pixels."""
+        """A rectangle of the page, in CSS pixels, as rows of RGB pixels, one for each device
+        pixel."""
         result = self.command('Page.captureScreenshot', format='png', captureBeyondViewport=False,
                               clip={'x': x, 'y': y, 'width': width, 'height': height, 'scale': 1})
         return read_png(base64.b64decode(result['data']))
@@ -237,11 +267,25 @@ class Browser:
         self.mouse('mousePressed', x, y, button)
         self.mouse('mouseReleased', x, y, button)
 
-    def press_key(self, key, code, key_code):
-        """A press and a release of a key: its DOM key and code, and its Windows key code."""
+    def touch_start(self, x, y):
+        """The start of a touch at a point of the page."""
+        self.command('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+
+    def touch_end(self):
+        self.command('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def tap(self, x, y):
+        """A touch and its end at a point of the page."""
+        self.touch_start(x, y)
+        self.touch_end()
+
+    def press_key(self, key, code, key_code, modifiers=0):
+        """A press and a release of a key: its DOM key and code, its Windows key code, and the
+        modifiers held (DevTools' bits: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift)."""
         for kind in ('rawKeyDown', 'keyUp'):
             self.command('Input.dispatchKeyEvent', type=kind, key=key, code=code,
-                         windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+                         windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
+                         modifiers=modifiers)
 
     def close(self):
         if self.socket is not None:

@@ -1,19 +1,30 @@
 """The browser build in headless Chromium: its still pictures against the snapshot tool's frames,
-the main loop's pace, the up key, the pop-up menu and the page's parameters.
+the main loop's pace, the keys, the pop-up menu, the page's parameters, its messages when the
+program cannot run, phones, and the server of the page's folder.
 
-Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the folder of index.html,
-quillmere.js and quillmere.wasm, and QUILLMERE_SNAPSHOT the snapshot tool."""
+Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder
+(index.html, icon.svg, quillmere.js and quillmere.wasm), QUILLMERE_SNAPSHOT the snapshot tool
+and QUILLMERE_WEB_SERVER the page's server (web/serve.py)."""
 import os
+import shutil
+import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+import urllib.error
 
 import browser
 
-# The page's folder, and the offscreen picture tool whose frames the page's must match.
+# The page's folder, the offscreen picture tool whose frames the page's must match, and the
+# server of the page's folder.
 PAGE_FOLDER = os.environ.get('QUILLMERE_WEB_PAGE', '')
 SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
+PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
+
+# The files of the page's folder: what goes on a web server.
+PAGE_FILES = ['icon.svg', 'index.html', 'quillmere.js', 'quillmere.wasm']
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -54,18 +65,25 @@ def outliers(picture, reference):
     return count
 
 
+def check_page_folder():
+    if not os.path.isfile(os.path.join(PAGE_FOLDER, 'quillmere.wasm')):
+        raise RuntimeError('QUILLMERE_WEB_PAGE must name the folder of the built page')
+
+
 class PageTest(unittest.TestCase):
-    """One server and one browser for the cases of a class."""
+    """One server and one browser, with the class's Chromium options, for the cases of a class."""
+
+    # Chromium's options besides the usual ones.
+    browser_options = ()
 
     @classmethod
     def setUpClass(cls):
-        if not (os.path.isfile(os.path.join(PAGE_FOLDER, 'quillmere.wasm')) and
-                os.access(SNAPSHOT_TOOL, os.X_OK)):
-            raise RuntimeError('QUILLMERE_WEB_PAGE must hold the built page and QUILLMERE_SNAPSHOT '
-                               'name the snapshot tool')
+        check_page_folder()
+        if not os.access(SNAPSHOT_TOOL, os.X_OK):
+            raise RuntimeError('QUILLMERE_SNAPSHOT must name the snapshot tool')
         cls.server = browser.PageServer(PAGE_FOLDER)
         try:
-            cls.browser = browser.Browser()
+            cls.browser = browser.Browser(cls.browser_options)
         except Exception:
             cls.server.close()
             raise
@@ -75,25 +93,50 @@ class PageTest(unittest.TestCase):
         cls.browser.close()
         cls.server.close()
 
-    def open(self, query='', width=800, height=600):
-        self.browser.open(self.server.address + 'index.html' + query, width, height)
+    def open(self, query='', width=800, height=600, scale=1, mobile=False, server=None):
+        self.browser.open((server or self.server).address + 'index.html' + query, width, height,
+                          scale, mobile)
 
     def counters(self):
         return self.browser.evaluate('[quillmere.frames, quillmere.steps, quillmere.ended]')
 
     def canvas(self):
-        """The canvas's place on the page and its size in pixels: x, y, width, height."""
+        """The canvas's place and size on the page, in CSS pixels: x, y, width, height."""
+        return self.browser.evaluate(
+            "(function() { var box = document.getElementById('canvas').getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]; })()")
+
+    def drawing_buffer(self):
+        """The canvas's drawing buffer's width and height, in device pixels."""
         return self.browser.evaluate(
             "(function() { var canvas = document.getElementById('canvas');"
-            " var box = canvas.getBoundingClientRect();"
-            " return [box.left, box.top, canvas.width, canvas.height]; })()")
+            " return [canvas.width, canvas.height]; })()")
 
     def canvas_picture(self):
-        x, y, width, height = self.canvas()
-        return self.browser.screenshot(x, y, width, height)
+        return self.browser.screenshot(*self.canvas())
 
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
+
+    def state(self):
+        return self.browser.evaluate("document.getElementById('status').dataset.state")
+
+    def entry_centre(self, label):
+        """The centre of the open menu's entry of that label."""
+        return self.browser.evaluate(
+            "(function() { var item = Array.from(document.querySelectorAll('[role=menuitem]'))"
+            ".find(function(item) { return item.textContent === %r; });"
+            " var box = item.getBoundingClientRect();"
+            " return [box.left + box.width / 2, box.top + box.height / 2]; })()" % label)
+
+    def assert_failed(self, *words):
+        """The page shows a failure message with each of the words, and a still canvas."""
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'failed'")
+        text = self.status()
+        for word in words:
+            self.assertIn(word, text)
+        if self.browser.evaluate('window.quillmere !== undefined'):
+            self.assert_stopped()
 
     def assert_animating(self):
         """Frames and steps advance, one step with each frame."""
@@ -110,18 +153,19 @@ class PageTest(unittest.TestCase):
         time.sleep(WATCH / 2)
         self.assertEqual(self.counters(), before, 'the loop goes on')
 
-    def assert_ended(self):
+    def assert_ended(self, scale=1):
         """The program ended: the loop stopped, the page says so, and the canvas still shows the
-        last frame, which pass N drew after N - 1 steps."""
+        last frame, which pass N drew after N - 1 steps. At `scale` device pixels per CSS pixel
+        the outlines, and so the outliers that they may bring, are that many times as long."""
         self.browser.wait_for('quillmere.ended')
         self.assert_stopped()
         frames, steps, _ = self.counters()
         self.assertEqual(frames, steps)
         self.assertIn('The program has ended', self.status())
         self.assertEqual(self.browser.exceptions, [], 'the page reported errors')
-        width, height = self.canvas()[2:]
+        width, height = self.drawing_buffer()
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(width, height, frames - 1)),
-                             OUTLIERS, 'the canvas does not show the last frame')
+                             OUTLIERS * scale, 'the canvas does not show the last frame')
 
 
 class Pictures(PageTest):
@@ -133,11 +177,36 @@ class Pictures(PageTest):
                 with self.subTest(size='%dx%d' % (width, height), frame=frame):
                     self.open('?size=%dx%d&frame=%d' % (width, height, frame), width + 100, height + 100)
                     self.browser.wait_for('quillmere.frames === 1')
-                    self.assertEqual(self.canvas()[2:], [width, height])
+                    self.assertEqual(self.drawing_buffer(), [width, height])
                     self.assert_stopped()
                     self.assertEqual(self.counters(), [1, frame, False])
                     picture = self.canvas_picture()
                     self.assertLessEqual(outliers(picture, snapshot(width, height, frame)), OUTLIERS)
+
+    def test_stills_in_device_pixels(self):
+        # The drawing buffer has the screen's pixels, and the program's reshape its size: a
+        # reshape to the CSS size would draw into the buffer's lower left part only.
+        cases = [(2, frame) for frame in FRAMES] + [(3, 51)]
+        for scale, frame in cases:
+            with self.subTest(scale=scale, frame=frame):
+                self.open('?frame=%d' % frame, 400, 400, scale)
+                self.browser.wait_for('quillmere.frames === 1')
+                self.assertEqual(self.canvas()[2:], [240, 320])
+                self.assertEqual(self.drawing_buffer(), [240 * scale, 320 * scale])
+                picture = self.canvas_picture()
+                self.assertEqual(picture[:2], (240 * scale, 320 * scale))
+                self.assertLessEqual(outliers(picture, snapshot(240 * scale, 320 * scale, frame)),
+                                     OUTLIERS)
+
+    def test_drawing_buffer_within_the_limit(self):
+        # At 3 device pixels per CSS pixel a 2048-pixel side would need 6144: the buffer keeps
+        # to 4096 and to the canvas's shape.
+        self.open('?size=2048x100&frame=0', 800, 600, 3)
+        self.browser.wait_for('quillmere.frames === 1')
+        self.assertEqual(self.canvas()[2:], [2048, 100])
+        self.assertEqual(self.drawing_buffer(), [4096, 200])
+        self.assertEqual(self.browser.evaluate(
+            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), [4096, 200])
 
     def test_frame_buffer(self):
         # What the display request asks for reaches WebGL: depth and stencil, no alpha and no
@@ -192,9 +261,36 @@ class Keys(PageTest):
                ('ArrowRight', 'ArrowRight', 39), ('F1', 'F1', 112), ('PageUp', 'PageUp', 33),
                ('Home', 'Home', 36), ('q', 'KeyQ', 81), ('Escape', 'Escape', 27))
 
+    # Keys that keep their meaning in the browser: key, code, Windows key code, modifiers.
+    BROWSER_KEYS = (('F5', 'F5', 116, 0), ('F11', 'F11', 122, 0), ('r', 'KeyR', 82, 2),
+                    ('F1', 'F1', 112, 0), ('ArrowDown', 'ArrowDown', 40, 0),
+                    ('PageDown', 'PageDown', 34, 0), ('Control', 'ControlLeft', 17, 2),
+                    (' ', 'Space', 32, 0))
+
+    def test_only_the_up_key_is_taken_from_the_browser(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 0')
+        self.record_keys()
+        for key, code, key_code, modifiers in self.BROWSER_KEYS:
+            with self.subTest(key=key, modifiers=modifiers):
+                self.browser.press_key(key, code, key_code, modifiers)
+                self.assertEqual(self.browser.evaluate('keptKeys.pop()'), [key, False])
+                self.assertFalse(self.browser.evaluate('quillmere.ended'))
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        self.assertEqual(self.browser.evaluate('keptKeys.pop()'), ['ArrowUp', True])
+
+    def record_keys(self):
+        """A listener at the end of each key press's way records in keptKeys whether the page
+        kept the key from the browser, and then keeps it itself, so that the browser does not
+        reload, go full screen or open its help during the test."""
+        self.browser.evaluate(
+            "window.keptKeys = []; window.addEventListener('keydown', function(event) {"
+            " keptKeys.push([event.key, event.defaultPrevented]); event.preventDefault(); })")
+
     def test_other_keys_change_nothing(self):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
+        self.record_keys()
         for key, code, key_code in self.IGNORED:
             with self.subTest(key=key):
                 self.browser.press_key(key, code, key_code)
@@ -223,13 +319,6 @@ class Menu(PageTest):
             " var items = Array.from(menu.querySelectorAll('[role=menuitem]'));"
             " return [box.left, box.top, items.map(function(item) { return item.textContent; })]; })()")
 
-    def entry_centre(self, label):
-        return self.browser.evaluate(
-            "(function() { var item = Array.from(document.querySelectorAll('[role=menuitem]'))"
-            ".find(function(item) { return item.textContent === %r; });"
-            " var box = item.getBoundingClientRect();"
-            " return [box.left + box.width / 2, box.top + box.height / 2]; })()" % label)
-
     def test_left_click_opens_the_menu_at_the_pointer(self):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
@@ -240,6 +329,43 @@ class Menu(PageTest):
                 # The loop waits while the menu is open.
                 self.assert_stopped()
                 self.browser.click(5, 315)
+                self.browser.wait_for('!quillmere.menuOpen')
+
+    def test_press_outside_the_canvas_opens_nothing(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 0')
+        # Beside the canvas, below it on the status line, and under it.
+        for x, y in ((400, 100), (20, 330), (120, 500)):
+            with self.subTest(x=x, y=y):
+                self.browser.click(x, y)
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+                self.assert_animating()
+
+    def test_menu_inside_the_window_near_each_corner(self):
+        # The canvas fills the visible area of a window of the device's size (and the width of
+        # the scroll bar that the status line below brings); the menu is a finger's target.
+        self.open('', 240, 320)
+        scroll_bar = self.browser.evaluate('window.innerWidth - document.documentElement.clientWidth')
+        self.open('', 240 + scroll_bar, 320)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.browser.evaluate(
+            '[document.documentElement.clientWidth, document.documentElement.clientHeight]'), [240, 320])
+        for x, y in ((2, 2), (237, 2), (2, 317), (237, 317), (120, 317)):
+            with self.subTest(x=x, y=y):
+                self.browser.click(x, y)
+                self.browser.wait_for('quillmere.menuOpen')
+                left, top, right, bottom, item_width, item_height = self.browser.evaluate(
+                    "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
+                    " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
+                    " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+                self.assertGreaterEqual(min(left, top), 0)
+                self.assertLessEqual(right, 240)
+                self.assertLessEqual(bottom, 320)
+                self.assertGreaterEqual(min(item_width, item_height), 44)
+                # The pointer is at one of the menu's corners.
+                self.assertIn(x, (left, right))
+                self.assertIn(y, (top, bottom))
+                self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
                 self.browser.wait_for('!quillmere.menuOpen')
 
     def test_other_buttons_open_nothing(self):
@@ -274,31 +400,254 @@ class Menu(PageTest):
 
 
 class Parameters(PageTest):
-    """The page's size and frame parameters: wrong values fall back to the defaults."""
+    """The page's size and frame parameters: accepted within their ranges, anything else refused
+    with a message and nothing drawn."""
 
-    # A query, and the canvas's size and whether the page animates that follow from it.
-    CASES = (('', 240, 320, True),
-             ('?size=320x240', 320, 240, True),
-             ('?size=0x320', 240, 320, True),
-             ('?size=240', 240, 320, True),
-             ('?size=640x480x2', 240, 320, True),
-             ('?size=-640x480', 240, 320, True),
-             ('?frame=-1', 240, 320, True),
-             ('?frame=5.5', 240, 320, True),
-             ('?frame=ten', 240, 320, True),
-             ('?frame=0&size=100x50', 100, 50, False))
+    # A query, and the canvas's size and the still's frame (None: the animation) that follow.
+    ACCEPTED = (('', 240, 320, None),
+                ('?size=320x240', 320, 240, None),
+                ('?frame=0&size=100x50', 100, 50, 0),
+                ('?size=48x48', 48, 48, None),
+                ('?size=4096x48&frame=3', 4096, 48, 3),
+                ('?frame=051', 240, 320, 51),
+                ('?frame=1000000', 240, 320, 1000000))
 
-    def test_parameters(self):
-        for query, width, height, animates in self.CASES:
+    # A refused query, and the words its message must have: the parameter, what it takes.
+    REFUSED = (('?size=0x0', ['"0x0"', 'size takes WxH', '48 to 4096']),
+               ('?size=-5x10', ['"-5x10"', 'size takes']),
+               ('?size=abc', ['"abc"', 'size takes']),
+               ('?size=240x320x9', ['"240x320x9"', 'size takes']),
+               ('?size=100000x100000', ['"100000x100000"', 'size takes']),
+               ('?size=1x1', ['"1x1"', 'size takes']),
+               ('?size=47x320', ['"47x320"', 'size takes']),
+               ('?size=240x4097', ['"240x4097"', 'size takes']),
+               ('?size=9999x9999', ['"9999x9999"', 'size takes']),
+               ('?size=240x320.0', ['"240x320.0"', 'size takes']),
+               ('?size=', ['""', 'size takes']),
+               ('?frame=-1', ['"-1"', 'frame takes a whole number', '0 to 1000000']),
+               ('?frame=abc', ['"abc"', 'frame takes']),
+               ('?frame=1e9', ['"1e9"', 'frame takes']),
+               ('?frame=3.5', ['"3.5"', 'frame takes']),
+               ('?frame=', ['""', 'frame takes']),
+               ('?frame=1000001', ['"1000001"', 'frame takes']),
+               ('?frame=%2B5', ['"+5"', 'frame takes']),
+               ('?size=0x0&size=240x320', ['size is given 2 times']),
+               ('?frame=5&frame=5', ['frame is given 2 times']),
+               ('?frames=5', ['no parameter "frames"', 'size and frame']))
+
+    def test_accepted(self):
+        for query, width, height, frame in self.ACCEPTED:
             with self.subTest(query=query):
-                self.open(query)
+                self.open(query, 4200)
                 self.browser.wait_for('quillmere.frames > 0')
                 self.assertEqual(self.canvas()[2:], [width, height])
-                if animates:
+                self.assertEqual(self.drawing_buffer(), [width, height])
+                if frame is None:
                     self.assert_animating()
+                    self.assertIn('Tap or click', self.status())
                 else:
                     self.assert_stopped()
-                    self.assertEqual(self.counters(), [1, 0, False])
+                    self.assertEqual(self.counters(), [1, frame, False])
+                    self.assertEqual(self.status(), 'The picture after %d steps.' % frame)
+
+    def test_refused(self):
+        for query, words in self.REFUSED:
+            with self.subTest(query=query):
+                self.open(query)
+                self.assert_failed(*words)
+                # Nothing runs: no program, no canvas.
+                time.sleep(WATCH / 4)
+                self.assertEqual(self.browser.evaluate(
+                    "[window.quillmere === undefined, document.getElementById('canvas').hidden]"),
+                    [True, True])
+
+
+class Loading(PageTest):
+    """The page while the program loads, and its console once it runs."""
+
+    def test_loading_indicator_and_black_canvas(self):
+        held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+        try:
+            self.open(server=held)
+            time.sleep(WATCH / 2)
+            self.assertEqual(self.state(), 'loading')
+            self.assertIn('Loading', self.status())
+            # An opaque black box where the picture comes.
+            width, height, rows = self.canvas_picture()
+            self.assertEqual(set(rows), {bytes(3 * width)})
+            held.release()
+            self.browser.wait_for('quillmere.frames > 0')
+            self.assertEqual(self.state(), 'running')
+        finally:
+            held.close()
+
+    def test_console_stays_quiet(self):
+        # No warnings of the GL layer and no request the server cannot answer (an icon).
+        self.open()
+        self.browser.wait_for('quillmere.frames > 10')
+        self.browser.evaluate('1')
+        self.assertEqual(self.browser.console, [])
+        self.assertEqual(self.browser.exceptions, [])
+
+
+class Failures(PageTest):
+    """Each way the program cannot start or go on shows a message in the page."""
+
+    def page_without(self, name):
+        """A server of a copy of the page's folder without one file."""
+        folder = tempfile.mkdtemp(prefix='quillmere-page-')
+        self.addCleanup(shutil.rmtree, folder)
+        for file in PAGE_FILES:
+            if file != name:
+                shutil.copy(os.path.join(PAGE_FOLDER, file), folder)
+        server = browser.PageServer(folder)
+        self.addCleanup(server.close)
+        return server
+
+    def test_opened_as_a_file(self):
+        self.browser.open('file://' + os.path.abspath(os.path.join(PAGE_FOLDER, 'index.html')), 800, 600)
+        self.assert_failed('Opened as a file', 'bash scripts/web.sh')
+
+    def test_missing_files(self):
+        for name, words in (('quillmere.wasm', ['could not run', 'quillmere.wasm']),
+                            ('quillmere.js', ['quillmere.js', 'did not load'])):
+            with self.subTest(missing=name):
+                self.open(server=self.page_without(name))
+                self.assert_failed(*words)
+
+    def test_context_lost(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 5')
+        self.browser.evaluate("Module.ctx.getExtension('WEBGL_lose_context').loseContext()")
+        self.assert_failed('drawing context', 'stops here')
+        self.assertEqual(self.browser.evaluate("document.querySelector('#status button').textContent"),
+                         'Reload')
+
+    def test_error_in_a_frame(self):
+        # A WebGL call broken at start-up (outside the program's callbacks), in the first frame
+        # and in a later one: the method, and whether the program runs before it breaks.
+        for method, running in (('enable', False), ('drawArrays', False), ('drawArrays', True)):
+            with self.subTest(method=method, running=running):
+                held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+                self.addCleanup(held.close)
+                self.open(server=held)
+                if running:
+                    held.release()
+                    self.browser.wait_for('quillmere.frames > 5')
+                self.browser.evaluate("WebGLRenderingContext.prototype.%s ="
+                                      " function() { throw new Error('no draw'); }" % method)
+                held.release()
+                self.assert_failed('stopped on an error', 'no draw')
+                # The menu no longer opens.
+                x, y, width, height = self.canvas()
+                self.browser.click(x + width / 2, y + height / 2)
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+
+
+class NoWebGl(PageTest):
+    """A browser without WebGL."""
+
+    browser_options = ('--disable-3d-apis',)
+
+    def test_message(self):
+        self.open()
+        self.assert_failed('cannot draw', 'WebGL')
+        self.assertEqual(self.browser.exceptions, [])
+
+
+class Phone(PageTest):
+    """A phone's screen: 390x844 CSS pixels at 3 device pixels each, touch only."""
+
+    def test_layout_and_taps(self):
+        self.open('', 390, 844, 3, mobile=True)
+        self.browser.wait_for('quillmere.frames > 0')
+        # Laid out at the phone's width, not a desktop's, the canvas at its size in pixels.
+        self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [390, 1])
+        self.assertEqual(self.canvas()[2:], [240, 320])
+        self.assertEqual(self.drawing_buffer(), [720, 960])
+        self.assertIn('Tap or click', self.status())
+        # The menu opens as the finger lands, as it does on a button's press; that touch
+        # chooses no entry.
+        self.browser.touch_start(120, 160)
+        self.browser.wait_for('quillmere.menuOpen')
+        self.browser.touch_end()
+        time.sleep(WATCH / 2)
+        self.assertFalse(self.browser.evaluate('quillmere.ended'))
+        self.browser.tap(300, 600)
+        self.browser.wait_for('!quillmere.menuOpen')
+        self.assert_animating()
+        self.browser.tap(200, 300)
+        self.browser.wait_for('quillmere.menuOpen')
+        x, y = self.entry_centre('Quit')
+        self.browser.tap(x, y)
+        self.assert_ended(3)
+        self.assertEqual(self.browser.console, [])
+
+
+def free_port():
+    """A port of 127.0.0.1 that nothing listens on just now."""
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
+class Server(unittest.TestCase):
+    """The server of the page's folder (web/serve.py, what scripts/web.sh runs)."""
+
+    @classmethod
+    def setUpClass(cls):
+        check_page_folder()
+
+    def serve(self, port):
+        return subprocess.Popen([sys.executable, PAGE_SERVER, PAGE_FOLDER, str(port)],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def assert_refused(self, port, words):
+        """The server ends at once with status 1 and one line with the words, printing no address."""
+        server = self.serve(port)
+        output, errors = server.communicate(timeout=browser.TIMEOUT)
+        self.assertEqual(server.returncode, 1)
+        self.assertEqual(output, '')
+        self.assertEqual(len(errors.splitlines()), 1, errors)
+        for word in words:
+            self.assertIn(word, errors)
+
+    def test_port_refused(self):
+        for port in ('abc', '-1', '0', '65536', '70000', '', '80.5', ' 80', '100000000000000000000'):
+            with self.subTest(port=port):
+                self.assert_refused(port, ['"%s" is refused' % port, '1 to 65535'])
+
+    def test_port_taken(self):
+        with socket.socket() as holder:
+            holder.bind(('127.0.0.1', 0))
+            holder.listen()
+            port = holder.getsockname()[1]
+            self.assert_refused(port, ['Port %d' % port, 'cannot be used'])
+
+    def test_serves_the_page_folder_only(self):
+        self.assertEqual(sorted(os.listdir(PAGE_FOLDER)), PAGE_FILES)
+        port = free_port()
+        server = self.serve(port)
+        try:
+            # The address comes once the server listens.
+            line = server.stdout.readline()
+            address = 'http://127.0.0.1:%d/' % port
+            self.assertIn(address, line)
+            with browser.LOOPBACK.open(address, timeout=browser.TIMEOUT) as response:
+                self.assertIn(b'<canvas', response.read())
+            for name in PAGE_FILES:
+                with browser.LOOPBACK.open(address + name, timeout=browser.TIMEOUT) as response:
+                    self.assertEqual(response.status, 200)
+            # The build folder above the page's: its cache, its makefile, its listing.
+            for path in ('CMakeCache.txt', '../CMakeCache.txt', '%2e%2e/CMakeCache.txt',
+                         '..%2fMakefile', 'CMakeFiles/'):
+                with self.subTest(path=path):
+                    with self.assertRaises(urllib.error.HTTPError) as refusal:
+                        browser.LOOPBACK.open(address + path, timeout=browser.TIMEOUT).close()
+                    self.assertEqual(refusal.exception.code, 404)
+        finally:
+            server.terminate()
+            server.communicate(timeout=browser.TIMEOUT)
 
 
 if __name__ == '__main__':

@@ -1,0 +1,182 @@
+"""The browser build's script cost per frame against a hand-written WebGL page drawing the same
+frame (bench/web_yardstick.html) and an empty animation-frame loop, in one headless Chromium,
+trials interleaved: python3 bench/web_frame_cost.py PAGE_FOLDER [TRIALS].
+
+For each page: the renderer's script time per frame (Performance.getMetrics, ScriptDuration),
+the time inside the animation-frame callbacks per frame, and the WebGL calls per frame; at the
+display's 60 Hz and unthrottled (--disable-gpu-vsync --disable-frame-rate-limit). Medians of the
+trials. Also the yardstick's still against the page's, which must agree, and the page's size."""
+import functools
+import gzip
+import http.server
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+import browser  # noqa: E402
+import page_test  # noqa: E402
+
+# Seconds of warming up and of measuring in each trial.
+WARM_UP = 1.0
+MEASURE = 3.0
+
+# The pages measured: a name, and the address's path and query.
+PAGES = (('page', 'index.html'), ('yardstick', 'web_yardstick.html'),
+         ('empty loop', 'web_yardstick.html?idle=1'))
+
+# Times each animation-frame callback, before any script of the page runs; performance.now()
+# has microseconds in a cross-origin isolated page (the server's headers below).
+TIMING = '''(function() {
+  var request = window.requestAnimationFrame;
+  window.frameCost = {callbacks: 0, milliseconds: 0};
+  window.requestAnimationFrame = function(callback) {
+    return request.call(window, function(time) {
+      var start = performance.now();
+      try { callback(time); } finally {
+        frameCost.milliseconds += performance.now() - start;
+        frameCost.callbacks++;
+      }
+    });
+  };
+})();'''
+
+# Counts the calls of every WebGL method.
+COUNTING = '''(function() {
+  window.webGlCalls = 0;
+  var prototype = WebGLRenderingContext.prototype;
+  Object.getOwnPropertyNames(prototype).forEach(function(name) {
+    var descriptor = Object.getOwnPropertyDescriptor(prototype, name);
+    if (typeof descriptor.value !== 'function') return;
+    var method = descriptor.value;
+    prototype[name] = function() { webGlCalls++; return method.apply(this, arguments); };
+  });
+})();'''
+
+
+class IsolatedHandler(browser.QuietHandler):
+    """Files with the headers of cross-origin isolation, for precise timers."""
+
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        super().end_headers()
+
+
+def serve(folder):
+    server = browser.PageServer(folder)
+    server.server.RequestHandlerClass = functools.partial(IsolatedHandler, directory=folder)
+    return server
+
+
+def script_seconds(session):
+    metrics = session.command('Performance.getMetrics')['metrics']
+    return next(metric['value'] for metric in metrics if metric['name'] == 'ScriptDuration')
+
+
+def frames(session):
+    return session.evaluate('frameCost.callbacks')
+
+
+def trial(session, address):
+    """Script milliseconds per frame, callback milliseconds per frame, frames per second."""
+    session.open(address, 400, 400)
+    session.wait_for('frameCost.callbacks > 0')
+    time.sleep(WARM_UP)
+    callbacks, inside = session.evaluate('[frameCost.callbacks, frameCost.milliseconds]')
+    script = script_seconds(session)
+    start = time.monotonic()
+    time.sleep(MEASURE)
+    script = script_seconds(session) - script
+    elapsed = time.monotonic() - start
+    callbacks_after, inside_after = session.evaluate('[frameCost.callbacks, frameCost.milliseconds]')
+    count = callbacks_after - callbacks
+    return 1000 * script / count, (inside_after - inside) / count, count / elapsed
+
+
+def calls_per_frame(session, address):
+    session.open(address, 400, 400)
+    session.wait_for('frameCost.callbacks > 10')
+    calls, callbacks = session.evaluate('[webGlCalls, frameCost.callbacks]')
+    time.sleep(1.0)
+    calls_after, callbacks_after = session.evaluate('[webGlCalls, frameCost.callbacks]')
+    return (calls_after - calls) / (callbacks_after - callbacks)
+
+
+def measure(server, options, trials):
+    """Medians over interleaved trials for each page, and its WebGL calls per frame."""
+    session = browser.Browser(options)
+    try:
+        session.command('Performance.enable')
+        session.command('Page.enable')
+        session.command('Page.addScriptToEvaluateOnNewDocument', source=TIMING)
+        results = {name: [] for name, _ in PAGES}
+        for _ in range(trials):
+            for name, path in PAGES:
+                results[name].append(trial(session, server.address + path))
+        session.command('Page.addScriptToEvaluateOnNewDocument', source=COUNTING)
+        calls = {name: calls_per_frame(session, server.address + path) for name, path in PAGES}
+    finally:
+        session.close()
+    return {name: [statistics.median(values) for values in zip(*results[name])] + [calls[name]]
+            for name, _ in PAGES}
+
+
+def still_outliers(server):
+    """Pixels of frame 51 where the yardstick and the page differ beyond the tests' tolerance."""
+    session = browser.Browser()
+    try:
+        pictures = []
+        for path, counter in (('index.html?frame=51', 'quillmere.frames'),
+                              ('web_yardstick.html?frame=51', 'yardstick.frames()')):
+            session.open(server.address + path, 400, 400)
+            session.wait_for(counter + ' === 1')
+            pictures.append(session.screenshot(0, 0, 240, 320))
+    finally:
+        session.close()
+    return page_test.outliers(*pictures)
+
+
+def sizes(folder):
+    """Bytes of the page's files, plain and gzipped, the page itself and its icon left out."""
+    plain = packed = 0
+    for name in ('quillmere.js', 'quillmere.wasm'):
+        with open(os.path.join(folder, name), 'rb') as file:
+            data = file.read()
+        plain += len(data)
+        packed += len(gzip.compress(data, 9))
+    return plain, packed
+
+
+def main():
+    page_folder = sys.argv[1]
+    trials = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    folder = tempfile.mkdtemp(prefix='quillmere-bench-')
+    try:
+        for name in page_test.PAGE_FILES:
+            shutil.copy(os.path.join(page_folder, name), folder)
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'web_yardstick.html'), folder)
+        server = serve(folder)
+        try:
+            print('Frame 51, yardstick against the page: %d pixels beyond the tests\' tolerance '
+                  '(at most %d allowed)' % (still_outliers(server), page_test.OUTLIERS))
+            for mode, options in (('60 Hz', ()),
+                                  ('unthrottled', ('--disable-gpu-vsync', '--disable-frame-rate-limit'))):
+                print('\n%s, medians of %d interleaved trials of %g s, 240x320:' % (mode, trials, MEASURE))
+                print('| page | script ms/frame | callback ms/frame | frames/s | WebGL calls/frame |')
+                print('|---|---|---|---|---|')
+                for name, (script, inside, rate, calls) in measure(server, options, trials).items():
+                    print('| %s | %.3f | %.4f | %.0f | %.0f |' % (name, script, inside, rate, calls))
+        finally:
+            server.close()
+    finally:
+        shutil.rmtree(folder)
+    plain, packed = sizes(page_folder)
+    print('\nquillmere.js and quillmere.wasm: %d bytes, %d gzipped' % (plain, packed))
+
+
+if __name__ == '__main__':
+    main()
