@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for building and running (run) or for building
-# and running every test (test). Uses apt-get as root, or through sudo otherwise.
+# Installs the Debian packages that are missing for building, running and packaging (run: help2man
+# writes a manual page, and cpack's Debian generator reads the programs with file), or for
+# building and running every test (test). Uses apt-get as root, or through sudo otherwise.
 set -euo pipefail
 
 run_packages=(
@@ -8,7 +9,7 @@ run_packages=(
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev
-  help2man
+  help2man file
 )
 test_packages=(
   "${run_packages[@]}"
