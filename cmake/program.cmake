@@ -11,6 +11,9 @@ set(quillmereCoreSources ${quillmereArithmeticSources} ${PROJECT_SOURCE_DIR}/app
 # main, the start-up: each platform's program adds it to the library; the tests rename it.
 set(quillmereMainSource ${PROJECT_SOURCE_DIR}/app/main.cpp)
 
+# WinMain, the Windows entry (C), which calls main: the desktop and device branches of one file.
+set(quillmereEntrySource ${PROJECT_SOURCE_DIR}/app/winmain.c)
+
 # Adds the static library NAME, the program but main. GLES builds it against OpenGL ES 1.x
 # Common (<GLES/gl.h>) in place of desktop GL; LIBRARIES are the GL and GLUT it links.
 function(quillmere_add_core name)
