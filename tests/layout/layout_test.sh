@@ -2,7 +2,8 @@
 # One case of the build's layout, each in a scratch folder: layout_test.sh CASE SOURCE WORK.
 # "plain" and "run_preset" configure the source as a user without the test packages would, with
 # no options and with the run preset, and check that the project looks for nothing but what the
-# program itself needs (the run packages of scripts/install-deps.sh). "test_presets" runs ctest's
+# program itself needs (the run packages of scripts/install-deps.sh); "run_preset" then builds
+# the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
 # test presets over a scratch tree of a test for each kind of label, and checks which tests each
 # preset keeps, and that each fails when it selects no test.
 set -euo pipefail
@@ -69,6 +70,13 @@ plain)
 
 run_preset)
   expect_run_finds --preset run
+  # Built, the two programs are at the top of the tree, where scripts/run.sh and the README run
+  # them.
+  cmake --build "$work/$case_name" --target quillmere quillmere-snapshot --parallel 4 \
+    >"$work/$case_name-build.log" 2>&1 || fail "the build failed: $(cat "$work/$case_name-build.log")"
+  for program in quillmere quillmere-snapshot; do
+    [[ -x $work/$case_name/$program ]] || fail "$program is not at the top of the tree"
+  done
   ;;
 
 test_presets)
