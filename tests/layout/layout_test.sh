@@ -5,7 +5,8 @@
 # program itself needs (the run packages of scripts/install-deps.sh); "run_preset" then builds
 # the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
 # test presets over a scratch tree of a test for each kind of label, and checks which tests each
-# preset keeps, and that each fails when it selects no test.
+# preset keeps, and that each fails when it selects no test. scripts/run.sh and scripts/test.sh
+# themselves are left to shellcheck: each installs packages and builds whole trees.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
 case_name=${1:?$usage}
