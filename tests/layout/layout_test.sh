@@ -74,7 +74,8 @@ run_preset)
   # Built, the two programs are at the top of the tree, where scripts/run.sh and the README run
   # them.
   cmake --build "$work/$case_name" --target quillmere quillmere-snapshot --parallel 4 \
-    >"$work/$case_name-build.log" 2>&1 || fail "the build failed: $(cat "$work/$case_name-build.log")"
+    >"$work/$case_name-build.log" 2>&1 ||
+    fail "the build failed: $(cat "$work/$case_name-build.log")"
   for program in quillmere quillmere-snapshot; do
     [[ -x $work/$case_name/$program ]] || fail "$program is not at the top of the tree"
   done

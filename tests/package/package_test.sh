@@ -127,8 +127,9 @@ deb)
   mkdir -p "$deb_work/root"
   # Under a umask that takes the others' access away, as some builders' is: the package's
   # folders must still be Debian's 755.
-  (cd "$deb_work" && umask 027 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$deb_work") \
-    >"$deb_work/cpack.log" 2>&1 || fail "cpack failed: $(cat "$deb_work/cpack.log")"
+  (cd "$deb_work" && umask 027 &&
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$deb_work") >"$deb_work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$deb_work/cpack.log")"
   architecture=$(dpkg --print-architecture)
   deb=$deb_work/quillmere_${version}_$architecture.deb
   [[ -f $deb ]] || fail "no $(basename "$deb"); cpack made: $(ls "$deb_work")"
