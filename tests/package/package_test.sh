@@ -125,8 +125,11 @@ deb)
   deb_work=$work/deb
   rm -rf "$deb_work"
   mkdir -p "$deb_work/root"
-  (cd "$deb_work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$deb_work") \
-    >"$deb_work/cpack.log" 2>&1 || fail "cpack failed: $(cat "$deb_work/cpack.log")"
+  # Under a umask that takes the others' access away, as some builders' is: the package's
+  # folders must still be Debian's 755.
+  (cd "$deb_work" && umask 027 &&
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$deb_work") >"$deb_work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$deb_work/cpack.log")"
   architecture=$(dpkg --print-architecture)
   deb=$deb_work/quillmere_${version}_$architecture.deb
   [[ -f $deb ]] || fail "no $(basename "$deb"); cpack made: $(ls "$deb_work")"
@@ -154,6 +157,8 @@ deb)
   listing=$(dpkg-deb -c "$deb")
   awk '$1 !~ /^d/ { print substr($6, 2) }' <<<"$listing" | same_as_expected "the package's files"
   ! awk '$2 != "root/root"' <<<"$listing" | grep . || fail "files not owned by root (above)"
+  ! awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$listing" | grep . ||
+    fail "folders without the permissions 755 (above)"
   # Every file but the stripped programs is the staged install's own.
   dpkg-deb -x "$deb" "$deb_work/root"
   grep -v '^/usr/bin/' "$expected_files" | while read -r file; do

@@ -55,7 +55,8 @@ struct DestinationCase {
     std::string message;               // in the one line of error when the status is not 0
     std::vector<std::string> changed;  // the entries that must hold a new picture afterwards
     const char *stdoutPicture;         // "png" or "gif" when standard output must hold one
-    const char *fifo;                  // a FIFO made here whose reader must get a PNG; or ""
+    const char *fifo;                  // a FIFO made here whose reader must get a PNG, or
+                                       // nothing when the run fails; or ""
     long fileSizeLimit;                // bytes a written file may hold, 0 for no limit
     int stopSignal;                    // sent once the tool has started writing; 0 for none
     const char *immutable;             // an entry made immutable (chattr +i) for the run; or ""
@@ -273,6 +274,10 @@ TEST_P(SnapshotDestination, WritesEveryFileOrNoneAndLeavesTheRestAsItWas)
         std::string bytes(fifoCapacity, '\0');
         const ssize_t length = read(reader, bytes.data(), bytes.size());
         close(reader);
+        if (c.status != 0) {
+            EXPECT_EQ(length, 0) << "a failed run wrote into the FIFO";
+            return;
+        }
         ASSERT_GT(length, 0) << "the FIFO's reader got nothing";
         bytes.resize((size_t)length);
         std::ofstream(root + "/from-fifo.png", std::ios::binary) << bytes;
@@ -318,6 +323,19 @@ INSTANTIATE_TEST_SUITE_P(
                          { { 'f', "shot-0.png", older }, { 'd', "d", "" }, { 'l', "shot-7.png", "d" } },
                          { "-s", "8x8", "-f", "0-1,7", "-o", "shot.png" }, failedStatus,
                          "\"shot-7.png\": Is a directory", {}, "", "", 0, 0, "" },
+        // Every frame's destination is checked before the first is drawn, the last of a range
+        // too: the FIFO, which is written directly, gets nothing.
+        DestinationCase{ "severalWithAFolderAfterAFifo", { { 'p', "shot-0.png", "" }, { 'd', "shot-1.png", "" } },
+                         { "-s", "8x8", "-f", "0-1", "-o", "shot.png" }, failedStatus,
+                         "\"shot-1.png\": Is a directory", {}, "", "shot-0.png", 0, 0, "" },
+        // Changes to that check that nothing here can see, each the same run seen from outside:
+        // checking the first frame's file a second time (a FIFO or device is then opened twice,
+        // and the exit closes the spare descriptor); reading a listed name with a leading zero as
+        // a frame (it is that frame's own file that is checked); listing the folder by its name
+        // without the final slash (the same folder, but for "/", where a frame's existing file is
+        // then checked just before it is started, and nothing is replaced either way); and the
+        // guard leaving the checked but unstarted frames alone (they hold no temporary, only the
+        // descriptor of a device or FIFO, which the exit closes).
         DestinationCase{ "severalRenameFailsPartWay",
                          { { 'f', "shot-0.png", older }, { 'f', "shot-1.png", older }, { 'f', "shot-2.png", older } },
                          { "-s", "8x8", "-f", "0-2", "-o", "shot.png" }, failedStatus,

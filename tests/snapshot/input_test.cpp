@@ -237,6 +237,11 @@ TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
         for (const char *option : { "-s, --size WxH", "-f, --frames LIST", "-a, --animate", "-o, --output PATH",
                                     "-h, --help" })
             EXPECT_NE(result.output.find(option), std::string::npos) << option;
+        // The numbers it states, retyped: the bounce's period and its frames, the largest frame
+        // number and the device's screen.
+        for (const char *number : { "repeats every 104 steps", "0-103, one whole bounce", "from 0 to 2147483647 ",
+                                    "(default 240x320," })
+            EXPECT_NE(result.output.find(number), std::string::npos) << number;
         EXPECT_EQ(listing(work), std::vector<std::string>{});
     }
 }

@@ -139,6 +139,9 @@ protected:
     std::vector<ChildProcess> children;
 };
 
+// The OpenGL ES program linked with the desktop build of the library is the same program: the
+// library makes the same calls either way, and freeglut's ES build and OpenGL ES, first on the
+// link line, answer them all, so the toolchain's --as-needed leaves desktop GL's libraries out.
 class ContextTest : public ReportedRun, public ::testing::WithParamInterface<Program> {};
 
 TEST_P(ContextTest, IsTheBuildsKindWithAStencilBuffer)

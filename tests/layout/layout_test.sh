@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# One case of the build's layout, each in a scratch folder: layout_test.sh CASE SOURCE WORK.
+# "plain" and "run_preset" configure the source as a user without the test packages would, with
+# no options and with the run preset, and check that the project looks for nothing but what the
+# program itself needs (the run packages of scripts/install-deps.sh); "run_preset" then builds
+# the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
+# test presets over a scratch tree of a test for each kind of label, and checks which tests each
+# preset keeps, and that each fails when it selects no test. scripts/run.sh and scripts/test.sh
+# themselves are left to shellcheck: each installs packages and builds whole trees.
+set -euo pipefail
+usage='usage: layout_test.sh CASE SOURCE WORK'
+case_name=${1:?$usage}
+source=$(cd "${2:?$usage}" && pwd)
+work=$(mkdir -p "${3:?$usage}" && cd "$3" && pwd)
+
+# What the project's own files look for in a configuration of the program alone.
+run_finds='find_library(GLESV1_CM_LIBRARY
+find_package(GIF
+find_package(GLUT
+find_package(OpenGL
+find_package(PNG
+find_program(GZIP_PROGRAM
+find_program(HELP2MAN_PROGRAM'
+
+# The scratch tree's tests, NAME:LABELS, a test for each kind of label the suite uses.
+scratch_tests=(
+  unit:unit gles:gles snapshot:snapshot window:window package:package desktop_gl:desktop_gl
+  static:'static;hardening' memcheck:'memcheck;hardening' wine:wine web:web bench:bench
+  layout:layout long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
+)
+
+fail() {
+  printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
+  exit 1
+}
+
+# Configures the source into a fresh tree with the given cmake arguments, and fails unless the
+# calls of find_* in the project's own files are those of the program alone.
+expect_run_finds() {
+  local tree=$work/$case_name trace=$work/$case_name.trace finds
+  rm -rf "$tree" "$trace"
+  (cd "$source" && cmake "$@" -B "$tree" --trace-expand --trace-redirect="$trace") \
+    >"$work/$case_name.log" 2>&1 || fail "the configuration failed: $(cat "$work/$case_name.log")"
+  finds=$(awk -v source="$source/" -v work="$work/" '
+    index($0, source) == 1 && index($0, work) != 1 &&
+      match($0, /\):  (find_[a-z]+|pkg_check_modules)\([^ )]*/) {
+        print substr($0, RSTART + 4, RLENGTH - 4)
+      }' "$trace" | LC_ALL=C sort -u)
+  diff -u <(echo "$run_finds") <(echo "$finds") >&2 ||
+    fail "the configuration looks for more or less than the program needs (above)"
+}
+
+# The names of the scratch tests that a test preset keeps, sorted; extra ctest arguments after.
+kept_by() {
+  (cd "$work/presets" && ctest --preset "$@" -N) | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort
+}
+
+# The scratch test names that the awk condition on `name` and `labels` (";" before and after
+# each label) selects.
+names_where() {
+  local test
+  for test in "${scratch_tests[@]}"; do
+    echo "${test%%:*} ${test#*:}"
+  done | awk "{ name = \$1; labels = \";\" \$2 \";\" } $1 { print name }" | LC_ALL=C sort
+}
+
+case $case_name in
+plain)
+  expect_run_finds -S "$source"
+  ;;
+
+run_preset)
+  expect_run_finds --preset run
+  # Built, the two programs are at the top of the tree, where scripts/run.sh and the README run
+  # them.
+  cmake --build "$work/$case_name" --target quillmere quillmere-snapshot --parallel 4 \
+    >"$work/$case_name-build.log" 2>&1 ||
+    fail "the build failed: $(cat "$work/$case_name-build.log")"
+  for program in quillmere quillmere-snapshot; do
+    [[ -x $work/$case_name/$program ]] || fail "$program is not at the top of the tree"
+  done
+  ;;
+
+test_presets)
+  rm -rf "$work/presets"
+  mkdir -p "$work/presets"
+  cp "$source/CMakePresets.json" "$work/presets/"
+  for tree in build-test build-sanitize; do
+    mkdir -p "$work/presets/$tree"
+    for test in "${scratch_tests[@]}"; do
+      printf 'add_test(%s true)\nset_tests_properties(%s PROPERTIES LABELS "%s")\n' \
+        "${test%%:*}" "${test%%:*}" "${test#*:}"
+    done >"$work/presets/$tree/CTestTestfile.cmake"
+  done
+  for check in 'test:labels !~ /;long;/' 'sanitize:labels !~ /;(long|wine);/' \
+    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/'; do
+    preset=${check%%:*}
+    diff -u <(names_where "${check#*:}") <(kept_by "$preset") >&2 ||
+      fail "the $preset preset keeps other tests than those where ${check#*:} (above)"
+    (cd "$work/presets" && ctest --preset "$preset" -R '^no test has this name$') \
+      >"$work/presets/$preset-none.log" 2>&1 &&
+      fail "the $preset preset passes when it selects no test"
+  done
+  ;;
+
+*)
+  fail "no such case"
+  ;;
+esac
+echo "PASS: $case_name"
