@@ -32,6 +32,11 @@ PAGE_FILES = ['icon.svg', 'index.html', 'quillmere.js', 'quillmere.wasm']
 LEVELS = 2
 OUTLIERS = 40
 
+# A frame that a test did not choose may have more such pixels: at 240x320, frames 0 to 129 have
+# up to 102, while two frames in a row differ in 4,251 pixels at the least. A picture shows a
+# frame when it is NEARER times nearer to it than to the frames before and after it.
+NEARER = 10
+
 # The frame drawn at the first display, at the top of the bounce (the floor's near edge cuts
 # the mirror image), and at the bottom (the mirror image wholly inside the floor).
 FRAMES = (0, 51, 103)
@@ -153,19 +158,26 @@ class PageTest(unittest.TestCase):
         time.sleep(WATCH / 2)
         self.assertEqual(self.counters(), before, 'the loop goes on')
 
-    def assert_ended(self, scale=1):
+    def assert_ended(self):
         """The program ended: the loop stopped, the page says so, and the canvas still shows the
-        last frame, which pass N drew after N - 1 steps. At `scale` device pixels per CSS pixel
-        the outlines, and so the outliers that they may bring, are that many times as long."""
+        last frame, which pass N drew after N - 1 steps."""
         self.browser.wait_for('quillmere.ended')
         self.assert_stopped()
         frames, steps, _ = self.counters()
         self.assertEqual(frames, steps)
         self.assertIn('The program has ended', self.status())
         self.assertEqual(self.browser.exceptions, [], 'the page reported errors')
+        self.assert_shows_frame(frames - 1)
+
+    def assert_shows_frame(self, frame):
+        """The canvas shows the snapshot tool's frame, and not the one before or after it."""
         width, height = self.drawing_buffer()
-        self.assertLessEqual(outliers(self.canvas_picture(), snapshot(width, height, frames - 1)),
-                             OUTLIERS * scale, 'the canvas does not show the last frame')
+        picture = self.canvas_picture()
+        near = outliers(picture, snapshot(width, height, frame))
+        for other in (frame - 1, frame + 1):
+            if other >= 0:
+                self.assertLess(near * NEARER, outliers(picture, snapshot(width, height, other)),
+                                'the canvas shows frame %d no nearer than frame %d' % (frame, other))
 
 
 class Pictures(PageTest):
@@ -580,7 +592,7 @@ class Phone(PageTest):
         self.browser.wait_for('quillmere.menuOpen')
         x, y = self.entry_centre('Quit')
         self.browser.tap(x, y)
-        self.assert_ended(3)
+        self.assert_ended()
         self.assertEqual(self.browser.console, [])
 
 
