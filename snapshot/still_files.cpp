@@ -51,16 +51,16 @@ std::string stillPath(const Options &options, int frame)
 bool checkStills(const Options &options, std::map<int, PendingFile> *checked, std::string *error)
 {
     const int first = options.frames.front().first;
-    if (!pendingCheck(stillPath(options, first), &(*checked)[first], error))
+    const std::string name = stillPath(options, first);
+    if (!pendingCheck(name, &(*checked)[first], error))
         return false;
     if (frameCount(options.frames) == 1)
         return true;
-    const std::string name = stillPath(options, first);
     const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    DIR *listing = opendir(folder.empty() ? "." : folder.c_str());
+    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    DIR *listing = opendir(folder.c_str());
     if (!listing) {
-        *error = "cannot read the folder \"" + (folder.empty() ? "." : folder) + "\": " + strerror(errno);
+        *error = "cannot read the folder \"" + folder + "\": " + strerror(errno);
         return false;
     }
     bool allChecked = true;

@@ -4,8 +4,6 @@
 #ifndef QUILLMERE_SNAPSHOT_FIXTURE_H
 #define QUILLMERE_SNAPSHOT_FIXTURE_H
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "scene/scene.h"
 #include "tests/frame_checks.h"
 #include "tests/gl_context.h"
+#include "tests/support/temporary_folder.h"
 #include "tool_run.h"
 
 class Snapshot : public GlesContext {
@@ -21,11 +20,8 @@ protected:
     void SetUp() override
     {
         GlesContext::SetUp();
-        const char *temporary = getenv("TMPDIR");
-        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp");
-        pattern += "/snapshot-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = makeTemporaryFolder("snapshot-test");
+        ASSERT_FALSE(root.empty());
         work = root + "/work";
         std::filesystem::create_directory(work);
     }

@@ -4,7 +4,6 @@
 // sides. llvmpipe generates its code for the processor's features, and with AVX2 and FMA a few
 // pixels of some frames come out one level apart; so this machine's side is held to SSE4.1.
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "tests/case_name.h"
 #include "tests/snapshot/picture_files.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -161,11 +161,8 @@ class ArmelFrames : public ::testing::TestWithParam<FramesCase> {
 protected:
     void SetUp() override
     {
-        const char *temporary = getenv("TMPDIR");
-        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp");
-        pattern += "/armel-frames-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = makeTemporaryFolder("armel-frames");
+        ASSERT_FALSE(root.empty());
         std::filesystem::create_directory(root + "/host");
         std::filesystem::create_directory(root + "/arm");
     }
