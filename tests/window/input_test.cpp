@@ -76,8 +76,7 @@ TEST_P(EndingTest, UpKeyEndsItWithStatusZero)
 
 TEST_P(EndingTest, CloseRequestEndsItWithStatusZero)
 {
-    ASSERT_TRUE(sendCloseRequest(display, window))
-        << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
+    ASSERT_TRUE(sendsCloseRequest(display, window));
     EXPECT_TRUE(endsWithStatusZero());
 }
 

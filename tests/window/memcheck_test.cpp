@@ -14,8 +14,6 @@
 // None and Bool would break names of GoogleTest's own.
 #include "running_program.h"
 
-#include <X11/keysym.h>
-
 #include "tests/support/child_process.h"
 #include "tests/support/swap_log.h"
 
@@ -83,7 +81,7 @@ TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
 
     // With no window manager nothing gives the window the keyboard focus; the test does.
     XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-    ASSERT_TRUE(tapKey(display, XK_Up)) << "the keyboard has no up key";
+    ASSERT_TRUE(tapsUpKey(display));
     const bool ended = waitForEnd(&program, endTimeout);
     const std::string output = childOutput(program);
     stopChild(&program);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "tests/support/wait_until.h"
 
@@ -102,6 +103,21 @@ static ::testing::AssertionResult endedFailure(const ChildProcess &child, const 
         return ::testing::AssertionFailure() << "the program still runs after " << seconds << " s";
     if (!WIFEXITED(child->status) || WEXITSTATUS(child->status) != 0)
         return endedFailure(*child, "");
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult tapsUpKey(Display *display)
+{
+    if (!tapKey(display, XK_Up))
+        return ::testing::AssertionFailure() << "the keyboard has no up key";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult sendsCloseRequest(Display *display, Window window)
+{
+    if (!sendCloseRequest(display, window))
+        return ::testing::AssertionFailure()
+               << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
     return ::testing::AssertionSuccess();
 }
 

@@ -39,6 +39,12 @@
 // Whether child ends within seconds with exit status 0.
 ::testing::AssertionResult endsWithStatusZero(ChildProcess *child, double seconds);
 
+// Whether the up key was tapped on display: the keyboard has one.
+::testing::AssertionResult tapsUpKey(Display *display);
+
+// Whether window was sent a window manager's close request: it takes WM_DELETE_WINDOW.
+::testing::AssertionResult sendsCloseRequest(Display *display, Window window);
+
 class RunningProgram : public XSession {
 protected:
     void SetUp() override;

@@ -8,8 +8,6 @@
 // would break names of GoogleTest's own.
 #include "running_program.h"
 
-#include <X11/keysym.h>
-
 #include "programs.h"
 #include "tests/case_name.h"
 #include "tests/support/child_process.h"
@@ -62,7 +60,7 @@ TEST_P(TwoLaunches, BothRunAndBothEndWithStatusZero)
     for (Window window : windows) {
         const size_t before = findTopLevels(display, windowTitle).size();
         XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-        ASSERT_TRUE(tapKey(display, XK_Up)) << "the keyboard has no up key";
+        ASSERT_TRUE(tapsUpKey(display));
         EXPECT_TRUE(waitUntil(endTimeout, [&] {
             return findTopLevels(display, windowTitle).size() == before - 1;
         })) << "the window is still there " << endTimeout << " s after the up key";

@@ -16,7 +16,6 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include "tests/case_name.h"
@@ -260,9 +259,7 @@ public:
     {
         movePointer(display, window, clickX, clickY);
         clickButton(display, middleButton);
-        if (!tapKey(display, XK_Up))
-            return ::testing::AssertionFailure() << "the keyboard has no up key";
-        return ::testing::AssertionSuccess();
+        return tapsUpKey(display);
     }
 
     // The up key as the first thing a user does: no click, nothing activated by hand. Only the
@@ -279,9 +276,7 @@ public:
         if (foreground != foregroundReport)
             return ::testing::AssertionFailure() << "in front after the start:\n" << foreground;
         movePointer(display, window, clickX, clickY);
-        if (!tapKey(display, XK_Up))
-            return ::testing::AssertionFailure() << "the keyboard has no up key";
-        return ::testing::AssertionSuccess();
+        return tapsUpKey(display);
     }
 
     ::testing::AssertionResult chooseQuit()
@@ -309,10 +304,7 @@ public:
 
     ::testing::AssertionResult requestClose()
     {
-        if (!sendCloseRequest(display, window))
-            return ::testing::AssertionFailure()
-                   << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
-        return ::testing::AssertionSuccess();
+        return sendsCloseRequest(display, window);
     }
 
 protected:

@@ -10,8 +10,6 @@
 // names of GoogleTest's own.
 #include "tests/window/running_program.h"
 
-#include <X11/keysym.h>
-
 #include "tests/case_name.h"
 #include "tests/window/x_window.h"
 
@@ -53,9 +51,7 @@ public:
     // The ways out, as a user and a window manager take them.
     ::testing::AssertionResult pressUpKey()
     {
-        if (!tapKey(display, XK_Up))
-            return ::testing::AssertionFailure() << "the keyboard has no up key";
-        return ::testing::AssertionSuccess();
+        return tapsUpKey(display);
     }
 
     ::testing::AssertionResult chooseQuit()
@@ -75,10 +71,7 @@ public:
 
     ::testing::AssertionResult requestClose()
     {
-        if (!sendCloseRequest(display, window))
-            return ::testing::AssertionFailure()
-                   << "the window does not take WM_DELETE_WINDOW in WM_PROTOCOLS";
-        return ::testing::AssertionSuccess();
+        return sendsCloseRequest(display, window);
     }
 };
 
