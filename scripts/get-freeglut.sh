@@ -2,9 +2,9 @@
 # Gets freeglut's source, Debian's source package, and unpacks it: get-freeglut.sh DIR leaves
 # the source tree in DIR/freeglut (its CMakeLists.txt at the top) and prints that path.
 #
-# apt runs with a configuration of its own under DIR: its source entries are the machine's
-# own package entries turned into source entries, and its lists and caches are private, so the
-# system's apt configuration, lists and caches are never changed.
+# apt runs with a configuration of its own under DIR (private-apt.sh): its source entries are
+# the machine's own package entries turned into source entries, and its lists and caches are
+# private, so the system's apt configuration, lists and caches are never changed.
 # dpkg-source checks the pieces against the checksums of the package's description, which
 # apt has checked against the signed source index.
 set -euo pipefail
@@ -20,27 +20,12 @@ if [[ -f $tree/CMakeLists.txt ]]; then
   exit 0
 fi
 
-apt_dir=$dir/apt
-rm -rf "$apt_dir" "$dir/download" "$tree"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" \
-  "$dir/download"
+rm -rf "$dir/download" "$tree"
+mkdir -p "$dir/download"
+# shellcheck source=scripts/private-apt.sh
+source "$(dirname "$0")/private-apt.sh"
+private_apt "$dir" deb-src
 
-# The machine's enabled package entries, as source entries: one-line files and deb822 files.
-touch "$apt_dir/sources.list"
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [[ -f $list ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list" >>"$apt_dir/sources.list"
-done
-for sources in /etc/apt/sources.list.d/*.sources; do
-  [[ -f $sources ]] && sed 's/^Types:.*/Types: deb-src/' "$sources" \
-    >"$apt_dir/sources.list.d/$(basename "$sources")"
-done
-
-apt_options=(
-  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-)
 # A source index that a repository lacks is its own warning, not a failure of the others.
 apt-get "${apt_options[@]}" -q update >"$apt_dir/update.log" 2>&1 || {
   cat "$apt_dir/update.log" >&2

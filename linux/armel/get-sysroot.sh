@@ -3,9 +3,9 @@
 # run against: get-sysroot.sh DIR leaves the sysroot in DIR/root and prints that path; a
 # sysroot already made there is reused.
 #
-# apt runs with a configuration of its own under DIR, for the armel architecture alone: its
-# package entries are a copy of the machine's, and its lists, caches and dpkg status (empty) are
-# private, so that the machine's apt configuration, lists, caches and dpkg state are never
+# apt runs with a configuration of its own under DIR (scripts/private-apt.sh), for the armel
+# architecture alone: its package entries are the machine's, and its lists, caches and dpkg
+# status (empty) are private, so that the machine's apt configuration, lists, caches and dpkg state are never
 # changed. It only downloads; dpkg-deb unpacks each package into the sysroot, and the absolute
 # symbolic links among them are aimed into the sysroot instead of at the machine's own files.
 set -euo pipefail
@@ -25,39 +25,21 @@ if [[ -d $root ]]; then
   exit 0
 fi
 
-apt_dir=$dir/apt
-rm -rf "$apt_dir" "$root" "$root.partial"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/state/lists/partial" \
-  "$apt_dir/cache/archives/partial" "$root.partial"
-touch "$apt_dir/sources.list" "$apt_dir/state/status"
-
-# The machine's enabled package entries: one-line files and deb822 files.
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [[ -f $list ]] && grep -E '^[[:space:]]*deb[[:space:]]' "$list" >>"$apt_dir/sources.list"
-done
-for sources in /etc/apt/sources.list.d/*.sources; do
-  [[ -f $sources ]] && cp "$sources" "$apt_dir/sources.list.d/"
-done
-
-# The machine's hooks after an update refresh its own caches from its own lists (AppStream's,
-# PackageKit's); this update is no news to them.
-cat >"$apt_dir/apt.conf" <<'END'
-#clear APT::Update::Pre-Invoke;
-#clear APT::Update::Post-Invoke;
-#clear APT::Update::Post-Invoke-Success;
-END
-# dpkg's lock is taken beside the status file, so it too is private.
-apt_options=(
-  -c "$apt_dir/apt.conf"
+rm -rf "$root" "$root.partial"
+mkdir -p "$root.partial"
+# shellcheck source=scripts/private-apt.sh
+source "$(dirname "$0")/../../scripts/private-apt.sh"
+private_apt "$dir" deb
+# An empty dpkg status of its own: nothing counts as installed, and dpkg's lock, taken beside
+# the status file, is private too.
+mkdir -p "$apt_dir/state"
+touch "$apt_dir/state/status"
+apt_options+=(
   -o APT::Architecture=armel
   -o APT::Architectures=armel
   -o APT::Install-Recommends=false
-  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-  -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::State=$apt_dir/state"
-  -o "Dir::State::Lists=$apt_dir/state/lists"
   -o "Dir::State::status=$apt_dir/state/status"
-  -o "Dir::Cache=$apt_dir/cache"
 )
 # Every index must come, or the sysroot could mix versions; a suite that carries no armel at all
 # (Debian 12's security suite) apt leaves out without a word.
