@@ -9,7 +9,7 @@
 # themselves are left to shellcheck: each installs packages and builds whole trees.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
-case_name=${1:?$usage}
+check=${1:?$usage}
 source=$(cd "${2:?$usage}" && pwd)
 work=$(mkdir -p "${3:?$usage}" && cd "$3" && pwd)
 
@@ -29,18 +29,16 @@ scratch_tests=(
   layout:layout long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
 )
 
-fail() {
-  printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
-  exit 1
-}
+# shellcheck source=tests/support/fail.sh
+source "$(dirname "$0")/../support/fail.sh"
 
 # Configures the source into a fresh tree with the given cmake arguments, and fails unless the
 # calls of find_* in the project's own files are those of the program alone.
 expect_run_finds() {
-  local tree=$work/$case_name trace=$work/$case_name.trace finds
+  local tree=$work/$check trace=$work/$check.trace finds
   rm -rf "$tree" "$trace"
   (cd "$source" && cmake "$@" -B "$tree" --trace-expand --trace-redirect="$trace") \
-    >"$work/$case_name.log" 2>&1 || fail "the configuration failed: $(cat "$work/$case_name.log")"
+    >"$work/$check.log" 2>&1 || fail "the configuration failed: $(cat "$work/$check.log")"
   finds=$(awk -v source="$source/" -v work="$work/" '
     index($0, source) == 1 && index($0, work) != 1 &&
       match($0, /\):  (find_[a-z]+|pkg_check_modules)\([^ )]*/) {
@@ -64,7 +62,7 @@ names_where() {
   done | awk "{ name = \$1; labels = \";\" \$2 \";\" } $1 { print name }" | LC_ALL=C sort
 }
 
-case $case_name in
+case $check in
 plain)
   expect_run_finds -S "$source"
   ;;
@@ -73,11 +71,11 @@ run_preset)
   expect_run_finds --preset run
   # Built, the two programs are at the top of the tree, where scripts/run.sh and the README run
   # them.
-  cmake --build "$work/$case_name" --target quillmere quillmere-snapshot --parallel 4 \
-    >"$work/$case_name-build.log" 2>&1 ||
-    fail "the build failed: $(cat "$work/$case_name-build.log")"
+  cmake --build "$work/$check" --target quillmere quillmere-snapshot --parallel 4 \
+    >"$work/$check-build.log" 2>&1 ||
+    fail "the build failed: $(cat "$work/$check-build.log")"
   for program in quillmere quillmere-snapshot; do
-    [[ -x $work/$case_name/$program ]] || fail "$program is not at the top of the tree"
+    [[ -x $work/$check/$program ]] || fail "$program is not at the top of the tree"
   done
   ;;
 
@@ -92,11 +90,11 @@ test_presets)
         "${test%%:*}" "${test%%:*}" "${test#*:}"
     done >"$work/presets/$tree/CTestTestfile.cmake"
   done
-  for check in 'test:labels !~ /;long;/' 'sanitize:labels !~ /;(long|wine);/' \
+  for row in 'test:labels !~ /;long;/' 'sanitize:labels !~ /;(long|wine);/' \
     'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/'; do
-    preset=${check%%:*}
-    diff -u <(names_where "${check#*:}") <(kept_by "$preset") >&2 ||
-      fail "the $preset preset keeps other tests than those where ${check#*:} (above)"
+    preset=${row%%:*}
+    diff -u <(names_where "${row#*:}") <(kept_by "$preset") >&2 ||
+      fail "the $preset preset keeps other tests than those where ${row#*:} (above)"
     (cd "$work/presets" && ctest --preset "$preset" -R '^no test has this name$') \
       >"$work/presets/$preset-none.log" 2>&1 &&
       fail "the $preset preset passes when it selects no test"
@@ -107,4 +105,4 @@ test_presets)
   fail "no such case"
   ;;
 esac
-echo "PASS: $case_name"
+echo "PASS: $check"

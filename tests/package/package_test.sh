@@ -6,7 +6,7 @@
 # /usr); the other cases read the stage, or make the package from the build and read it back.
 set -euo pipefail
 usage='usage: package_test.sh CASE BUILD WORK VERSION'
-case_name=${1:?$usage}
+check=${1:?$usage}
 build=$(cd "${2:?$usage}" && pwd)
 work=$(cd "${3:?$usage}" && pwd)
 version=${4:?$usage}
@@ -20,10 +20,8 @@ metainfo=$usr/share/metainfo/org.quillmere.Quillmere.metainfo.xml
 # The frame of the scene that the icon shows, at every size.
 icon_frame=20
 
-fail() {
-  printf 'FAIL (%s): %s\n' "$case_name" "$1" >&2
-  exit 1
-}
+# shellcheck source=tests/support/fail.sh
+source "$(dirname "$0")/../support/fail.sh"
 
 # Fails with the differences unless the file list on standard input is the installed-files list.
 same_as_expected() {
@@ -46,7 +44,7 @@ render_manual() {
   LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page"
 }
 
-case $case_name in
+case $check in
 stage)
   rm -rf "$stage"
   DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/stage.log" 2>&1 ||
@@ -178,4 +176,4 @@ deb)
   fail "no such case"
   ;;
 esac
-echo "PASS: $case_name"
+echo "PASS: $check"

@@ -1,14 +1,9 @@
 # shellcheck shell=bash
 # What the wine tests' scripts share, sourced by each of them once it has set check, the name of
-# what it checks, which every failure message carries.
+# what it checks, which every failure message carries: fail, and the Wine calls below.
 
-: "${check:?set check before sourcing common.sh}"
-
-# Ends the script with a failure message.
-fail() {
-  printf 'FAIL (%s): %s\n' "$check" "$1" >&2
-  exit 1
-}
+# shellcheck source=tests/support/fail.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/fail.sh"
 
 # The Windows name of a Unix path, through Wine's drive Z:, which is the root.
 windows_path() {
