@@ -7,20 +7,24 @@
 // stay Emscripten's, straight to WebGL.
 // One shader program draws every array: each vertex's position through the modelview matrix and
 // then the projection, in that order as GL has it, coloured by the colour array or the current
-// colour. Each client array is kept in a
-// WebGL buffer of its own, by its address, and uploaded again only where the program's memory
-// now differs from what was uploaded, since GL reads client arrays afresh at every draw. State
-// goes to WebGL only when it changed since the last draw.
+// colour. Each client array is kept in a WebGL buffer of its own, by its address, and uploaded
+// again only where the program's memory now differs from what was uploaded, since GL reads
+// client arrays afresh at every draw. State goes to WebGL only when it changed since the last
+// draw.
 
 var LibraryQuillmereGl = {
   $QuillmereGl__deps: ['$GL'],
-  $QuillmereGl__postset: 'QuillmereGl.current = QuillmereGl.modelview;',
+  $QuillmereGl__postset: 'QuillmereGl.modelview = [QuillmereGl.identity];' +
+                         ' QuillmereGl.projection = [QuillmereGl.identity];' +
+                         ' QuillmereGl.current = QuillmereGl.modelview;',
   $QuillmereGl: {
+    // The identity matrix, which both stacks start from and glLoadIdentity puts on top.
+    identity: new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]),
     // The two matrix stacks, each matrix 16 floats in columns and never changed in place (a
     // change puts a new array on top), so that a draw knows what it uploaded by identity; the
     // current one's stack, the modelview's until glMatrixMode.
-    modelview: [new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])],
-    projection: [new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1])],
+    modelview: null,
+    projection: null,
     current: null,
     // The matrices that the last draw uploaded.
     uploadedModelview: null,
@@ -130,7 +134,7 @@ var LibraryQuillmereGl = {
   glLoadIdentity__sig: 'v',
   glLoadIdentity: function() {
     var stack = QuillmereGl.current;
-    stack[stack.length - 1] = new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+    stack[stack.length - 1] = QuillmereGl.identity;
   },
 
   glMultMatrixf__deps: ['$QuillmereGl'],
