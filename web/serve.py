@@ -13,15 +13,15 @@ def main():
     folder, port = sys.argv[1], sys.argv[2]
     if not (port.isascii() and port.isdigit() and len(port) <= 5 and 1 <= int(port) <= 65535):
         sys.exit('The port "%s" is refused: give a whole number from 1 to 65535.' % port)
-    port = str(int(port))
+    port = int(port)
     if not os.path.isfile(os.path.join(folder, 'index.html')):
         sys.exit('No page to serve in %s: build it first (bash scripts/web.sh).' % folder)
     handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
     try:
-        server = http.server.ThreadingHTTPServer(('127.0.0.1', int(port)), handler)
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
     except OSError as error:
-        sys.exit('Port %s on 127.0.0.1 cannot be used: %s.' % (port, error.strerror))
-    print('The page: http://127.0.0.1:%s/ (?size=WxH sizes the canvas, ?frame=N shows a still); '
+        sys.exit('Port %d on 127.0.0.1 cannot be used: %s.' % (port, error.strerror))
+    print('The page: http://127.0.0.1:%d/ (?size=WxH sizes the canvas, ?frame=N shows a still); '
           'Ctrl-C stops the server.' % port, flush=True)
     try:
         server.serve_forever()
