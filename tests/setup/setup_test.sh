@@ -275,7 +275,9 @@ test_packages)
     find "$tree" -name link.txt -exec cat {} + | tr ' ' '\n' |
       sed -n 's/^\(.*[,=]\)\{0,1\}\(\/[^,]*\)$/\2/p' | LC_ALL=C sort -u |
       while read -r path; do
-        [[ -f $path ]] && echo "linked $path"
+        if [[ -f $path ]]; then
+          echo "linked $path"
+        fi
       done
     for program in "${programs_run[@]}"; do
       path=$(command -v "$program") || fail "the tests run $program, which is not on PATH"
@@ -296,6 +298,7 @@ test_packages)
   problems=$(awk '
     FILENAME == ARGV[1] { installed[$1] = 1; next }
     FILENAME == ARGV[2] {
+      if (/^(local )?diversion /) next
       split($0, parts, ": ")
       gsub(/:[a-z0-9]+/, "", parts[1])
       owners[parts[2]] = parts[1]
