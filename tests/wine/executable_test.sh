@@ -51,8 +51,8 @@ version_string() {
   grep -A1 -xF "$1" "$work/strings" | sed -n 2p
 }
 
-# The value of an XPath expression over the manifest, as a string ("" for none); elements are
-# matched by local-name(), whatever their namespace.
+# The value of an XPath expression over the manifest, as a string ("" for none); the expressions
+# match elements by local-name(), whatever their namespace.
 manifest_string() {
   xmllint --xpath "string($1)" "$work/manifest.xml"
 }
