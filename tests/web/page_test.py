@@ -210,15 +210,18 @@ class Pictures(PageTest):
                 self.assertLessEqual(outliers(picture, snapshot(240 * scale, 320 * scale, frame)),
                                      OUTLIERS)
 
-    def test_drawing_buffer_within_the_limit(self):
-        # At 3 device pixels per CSS pixel a 2048-pixel side would need 6144: the buffer keeps
-        # to 4096 and to the canvas's shape.
-        self.open('?size=2048x100&frame=0', 800, 600, 3)
-        self.browser.wait_for('quillmere.frames === 1')
-        self.assertEqual(self.canvas()[2:], [2048, 100])
-        self.assertEqual(self.drawing_buffer(), [4096, 200])
-        self.assertEqual(self.browser.evaluate(
-            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), [4096, 200])
+    def test_drawing_buffer_size(self):
+        # A size, the device pixels per CSS pixel and the drawing buffer that follows. At 3 a
+        # 2048-pixel side would need 6144: the buffer keeps to 4096 and to the canvas's shape.
+        # At 1.5, 241x321 is 361.5x481.5: to the nearest pixel, not a pixel short.
+        for width, height, scale, buffer in ((2048, 100, 3, [4096, 200]), (241, 321, 1.5, [362, 482])):
+            with self.subTest(size='%dx%d' % (width, height), scale=scale):
+                self.open('?size=%dx%d&frame=0' % (width, height), 800, 600, scale)
+                self.browser.wait_for('quillmere.frames === 1')
+                self.assertEqual(self.canvas()[2:], [width, height])
+                self.assertEqual(self.drawing_buffer(), buffer)
+                self.assertEqual(self.browser.evaluate(
+                    '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
 
     def test_frame_buffer(self):
         # What the display request asks for reaches WebGL: depth and stencil, no alpha and no
@@ -362,7 +365,18 @@ class Menu(PageTest):
         self.browser.wait_for('quillmere.frames > 0')
         self.assertEqual(self.browser.evaluate(
             '[document.documentElement.clientWidth, document.documentElement.clientHeight]'), [240, 320])
-        for x, y in ((2, 2), (237, 2), (2, 317), (237, 317), (120, 317)):
+        # The menu's size, for the points where it fits exactly: its right edge, its bottom edge
+        # or both on the window's.
+        self.open_menu(120, 160)
+        width, height = self.browser.evaluate(
+            "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
+            " return [box.width, box.height]; })()")
+        self.assertEqual((width % 1, height % 1), (0, 0), 'no exact point for a menu of a fractional size')
+        width, height = int(width), int(height)
+        self.browser.click(5, 315)
+        self.browser.wait_for('!quillmere.menuOpen')
+        for x, y in ((2, 2), (237, 2), (2, 317), (237, 317), (120, 317),
+                     (240 - width, 2), (2, 320 - height), (240 - width, 320 - height)):
             with self.subTest(x=x, y=y):
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
@@ -370,15 +384,20 @@ class Menu(PageTest):
                     "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
                     " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
                     " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+                self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
+                self.browser.wait_for('!quillmere.menuOpen')
                 self.assertGreaterEqual(min(left, top), 0)
                 self.assertLessEqual(right, 240)
                 self.assertLessEqual(bottom, 320)
                 self.assertGreaterEqual(min(item_width, item_height), 44)
-                # The pointer is at one of the menu's corners.
+                # The pointer is at one of the menu's corners: the top left one wherever the menu
+                # fits there.
                 self.assertIn(x, (left, right))
                 self.assertIn(y, (top, bottom))
-                self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
-                self.browser.wait_for('!quillmere.menuOpen')
+                if x + width <= 240:
+                    self.assertEqual(left, x, 'the menu fits right of the pointer, yet opens left of it')
+                if y + height <= 320:
+                    self.assertEqual(top, y, 'the menu fits below the pointer, yet opens above it')
 
     def test_other_buttons_open_nothing(self):
         self.open()
@@ -403,12 +422,21 @@ class Menu(PageTest):
                 self.assert_animating()
 
     def test_quit_ends_the_program(self):
-        self.open()
-        self.browser.wait_for('quillmere.frames > 10')
-        self.open_menu(120, 160)
-        self.browser.click(*self.entry_centre('Quit'))
-        self.assert_ended()
-        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+        # With the menu open, its "Quit" and the up key both end the program and leave no menu
+        # on the page.
+        for way in ('Quit', 'up key'):
+            with self.subTest(way=way):
+                self.open()
+                self.browser.wait_for('quillmere.frames > 10')
+                self.open_menu(120, 160)
+                if way == 'Quit':
+                    self.browser.click(*self.entry_centre('Quit'))
+                else:
+                    self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+                self.browser.wait_for('quillmere.ended')
+                self.assertEqual(self.browser.evaluate(
+                    "[quillmere.menuOpen, document.querySelectorAll('[role=menu]').length]"), [False, 0])
+                self.assert_ended()
 
 
 class Parameters(PageTest):
@@ -461,6 +489,41 @@ class Parameters(PageTest):
                     self.assert_stopped()
                     self.assertEqual(self.counters(), [1, frame, False])
                     self.assertEqual(self.status(), 'The picture after %d steps.' % frame)
+
+    # WebGL's limits on a GPU (set in the page before its script runs: the viewport's as
+    # MAX_VIEWPORT_DIMS, the renderbuffer's as MAX_RENDERBUFFER_SIZE), each lower than the other
+    # once: the page keeps to the lower one.
+    LIMITS = (('renderbuffer', 4096, 1000), ('viewport', 1000, 4096))
+
+    # Makes WebGL report the limits in the pages loaded after it.
+    LIMITS_SCRIPT = """
+        [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function(type) {
+          if (!type) return;
+          var getParameter = type.prototype.getParameter;
+          type.prototype.getParameter = function(name) {
+            if (name === this.MAX_VIEWPORT_DIMS) return new Int32Array([%(viewport)d, %(viewport)d]);
+            if (name === this.MAX_RENDERBUFFER_SIZE) return %(renderbuffer)d;
+            return getParameter.call(this, name);
+          };
+        });"""
+
+    def test_lower_webgl_limits(self):
+        for lower, viewport, renderbuffer in self.LIMITS:
+            with self.subTest(lower=lower):
+                self.browser.command('Page.enable')
+                script = self.browser.command(
+                    'Page.addScriptToEvaluateOnNewDocument',
+                    source=self.LIMITS_SCRIPT % {'viewport': viewport, 'renderbuffer': renderbuffer})['identifier']
+                try:
+                    # The largest side drawn, at 2 device pixels per CSS pixel in one pixel each.
+                    self.open('?size=1000x100&frame=0', 1100, 600, 2)
+                    self.browser.wait_for('quillmere.frames === 1')
+                    self.assertEqual(self.canvas()[2:], [1000, 100])
+                    self.assertEqual(self.drawing_buffer(), [1000, 100])
+                    self.open('?size=1001x100')
+                    self.assert_failed('"1001x100"', 'size takes', '48 to 1000')
+                finally:
+                    self.browser.command('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
 
     def test_refused(self):
         for query, words in self.REFUSED:
