@@ -176,8 +176,8 @@ class PageServer(http.server.ThreadingHTTPServer):
         sys.stderr.write('%s: %s\n' % (client_address[0], sys.exc_info()[1]))
 
     def served(self, path, descriptor, status):
-        """The file open at the descriptor as served, read and compressed again only when its
-        size, time or inode changed."""
+        """The file at this path inside the folder, open at the descriptor, as served: read and
+        compressed again only when its size, time or inode changed."""
         key = (status.st_dev, status.st_ino, status.st_size, status.st_mtime_ns)
         with self.files_lock:
             known = self.files.get(path)
@@ -197,6 +197,15 @@ class Refusal(Exception):
         super().__init__(text)
         self.status = status
         self.text = text
+
+
+class Moved(Exception):
+    """A folder named without its final slash: the address to ask instead, whose relative
+    addresses then resolve inside the folder."""
+
+    def __init__(self, location):
+        super().__init__(location)
+        self.location = location
 
 
 def request_path(target, host_headers, hosts):
@@ -233,9 +242,9 @@ def request_path(target, host_headers, hosts):
 
 
 def open_file(root, path):
-    """The descriptor and status of the regular file inside root that the path names, a folder
-    giving its index.html; a redirect's location for a folder named without its final slash.
-    Every step must be a real folder or file, none a link and none a dot-name."""
+    """The descriptor, status and path inside root of the regular file that the path names, a
+    folder giving its index.html. Every step must be a real folder or file, none a link and
+    none a dot-name."""
     names = path.split('/')[1:]
     if any(name.startswith('.') for name in names):
         raise Refusal(404, 'Not found.')
@@ -249,7 +258,7 @@ def open_file(root, path):
         name = last or 'index.html'
         status = os.stat(name, dir_fd=folder, follow_symlinks=False)
         if stat.S_ISDIR(status.st_mode) and last:
-            return None, None, '/' + '/'.join(urllib.parse.quote(step) for step in folders + [last]) + '/'
+            raise Moved('/' + '/'.join(urllib.parse.quote(step) for step in folders + [last]) + '/')
         if not stat.S_ISREG(status.st_mode):
             raise Refusal(404, 'Not found.')
         descriptor = os.open(name, FILE_FLAGS, dir_fd=folder)
@@ -257,7 +266,7 @@ def open_file(root, path):
         if (opened.st_dev, opened.st_ino) != (status.st_dev, status.st_ino):
             os.close(descriptor)
             raise Refusal(404, 'Not found.')
-        return descriptor, opened, None
+        return descriptor, opened, '/'.join(folders + [name])
     except OSError:
         raise Refusal(404, 'Not found.') from None
     finally:
@@ -328,20 +337,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         try:
             path = request_path(self.path, self.headers.get_all('Host', []), self.server.hosts)
-            descriptor, status, location = open_file(self.server.root, path)
+            descriptor, status, inside = open_file(self.server.root, path)
         except Refusal as refusal:
             self.send_error(refusal.status, explain=refusal.text)
             return
-        if location:
+        except Moved as moved:
             query = self.path.partition('?')[2]
-            self.send_answer(301, [('Location', location + ('?' + query if query else ''))],
-                             b'Moved to %s\n' % location.encode())
+            self.send_answer(301, [('Location', moved.location + ('?' + query if query else ''))],
+                             b'Moved to %s\n' % moved.location.encode())
             return
         try:
-            served = self.server.served(path, descriptor, status)
+            served = self.server.served(inside, descriptor, status)
         finally:
             os.close(descriptor)
-        self.send_file(os.path.basename(path) or 'index.html', served)
+        self.send_file(os.path.basename(inside), served)
 
     def send_file(self, name, served):
         headers = [('Cache-Control', cache_control(name)),
@@ -403,6 +412,8 @@ def make_server(port, folder=None):
 
 
 def main():
+    if len(sys.argv) != 3:
+        sys.exit('Usage: python3 serve.py FOLDER PORT, or python3 serve.py --check PORT.')
     if sys.argv[1] == '--check':
         make_server(checked_port(sys.argv[2])).server_close()
         return

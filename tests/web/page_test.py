@@ -953,9 +953,11 @@ class Server(unittest.TestCase):
                 self.assertEqual(gzip.decompress(body) if compressed else body, script)
                 if compressed:
                     self.assertLess(len(body), len(script) / 10)
-        # Pictures are compressed already.
-        status, headers, body = self.server.get('/icon.png', [('Accept-Encoding', 'gzip')])
-        self.assertEqual(headers['Content-Encoding'], None)
+        # The document as its folder's address; pictures, which are compressed already, not.
+        for path, compressed in (('/', 'gzip'), ('/icon.png', None)):
+            with self.subTest(path=path):
+                headers = self.server.get(path, [('Accept-Encoding', 'gzip')])[1]
+                self.assertEqual(headers['Content-Encoding'], compressed)
 
     def test_client_that_leaves_is_no_error(self):
         # A reset in the middle of a large answer: the server's writes fail with a broken pipe
