@@ -850,7 +850,8 @@ class Server(unittest.TestCase):
                  (['127.0.0.1:%d' % port, 'evil.example'], 400))
         for hosts, status in cases:
             with self.subTest(hosts=hosts):
-                request = 'GET /index.html HTTP/1.1\r\n' + ''.join('Host: %s\r\n' % host for host in hosts)
+                request = 'GET /index.html HTTP/1.1\r\n'
+                request += ''.join('Host: %s\r\n' % host for host in hosts)
                 answer, _, body = self.server.exchange((request + '\r\n').encode())
                 self.assertEqual(answer, status)
                 if status != 200:
@@ -860,7 +861,8 @@ class Server(unittest.TestCase):
         spec = importlib.util.spec_from_file_location('serve', PAGE_SERVER)
         serve = importlib.util.module_from_spec(spec)
         spec.loader.exec_module(serve)
-        self.assertEqual(serve.allowed_hosts(80), {'127.0.0.1:80', 'localhost:80', '127.0.0.1', 'localhost'})
+        self.assertEqual(serve.allowed_hosts(80),
+                         {'127.0.0.1:80', 'localhost:80', '127.0.0.1', 'localhost'})
         self.assertEqual(serve.allowed_hosts(8000), {'127.0.0.1:8000', 'localhost:8000'})
 
     # A file, its Content-Type and its Cache-Control: hashed names kept for a year, unless
