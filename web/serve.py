@@ -68,6 +68,9 @@ FILE_FLAGS = os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC
 # A percent sign not followed by two hex digits.
 BAD_ESCAPE = re.compile(r'%(?![0-9A-Fa-f]{2})')
 
+# The start of a request target in absolute form, as proxies are sent: a scheme and "://".
+ABSOLUTE_FORM = re.compile(r'[A-Za-z][A-Za-z0-9+.-]*://')
+
 
 class PolicyReader(html.parser.HTMLParser):
     """Collects the content of each <meta http-equiv="Content-Security-Policy"> of a page."""
@@ -108,6 +111,7 @@ def allowed_hosts(port):
 
 
 def content_type(name):
+    """The Content-Type of a file by its name's extension."""
     extension = os.path.splitext(name)[1].lower()
     if extension in TEXT_TYPES:
         return TEXT_TYPES[extension] + '; charset=utf-8'
@@ -115,6 +119,7 @@ def content_type(name):
 
 
 def cache_control(name):
+    """The Cache-Control of a file by its name: kept for a year only if its name is hashed."""
     if name in REVALIDATED or name.endswith('.webmanifest') or not HASHED_NAME.match(name):
         return 'no-cache'
     return IMMUTABLE
@@ -218,7 +223,7 @@ def request_path(target, host_headers, hosts):
         if len(host_headers) != 1:
             raise Refusal(400, 'A request needs exactly one Host header.')
         host, path = host_headers[0].strip(), target
-    elif re.match(r'[A-Za-z][A-Za-z0-9+.-]*://', target):
+    elif ABSOLUTE_FORM.match(target):
         parts = urllib.parse.urlsplit(target)
         host, path = parts.netloc, parts.path or '/'
         if parts.scheme.lower() != 'http':
@@ -249,7 +254,10 @@ def open_file(root, path):
     if any(name.startswith('.') for name in names):
         raise Refusal(404, 'Not found.')
     folders, last = [name for name in names[:-1] if name], names[-1]
-    folder = os.open(root, FOLDER_FLAGS)
+    try:
+        folder = os.open(root, FOLDER_FLAGS)
+    except OSError:
+        raise Refusal(404, 'Not found.') from None
     try:
         for name in folders:
             inner = os.open(name, FOLDER_FLAGS, dir_fd=folder)
@@ -307,6 +315,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
     def handle_one_request(self):
+        """Reads one request line and answers it, or ends the connection if none comes."""
         self.close_connection = True
         self.command, self.request_version, self.requestline = '', 'HTTP/1.1', ''
         line = self.rfile.readline(LINE_LIMIT + 1)
@@ -324,6 +333,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer()
 
     def answer(self):
+        """Answers a request whose line and headers Python parsed: with a file, or an error."""
         if len(self.requestline.split()) == 2:
             # "GET /", an HTTP/0.9 request, whose answers would have no status line.
             self.send_error(400, explain='The request line needs an HTTP version.')
@@ -353,6 +363,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_file(os.path.basename(inside), served)
 
     def send_file(self, name, served):
+        """A file's answer, compressed if the browser asks, or 304 if its copy is current."""
         headers = [('Cache-Control', cache_control(name)),
                    ('Last-Modified', email.utils.formatdate(served.modified, usegmt=True))]
         body, etag = served.data, served.etag
