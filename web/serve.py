@@ -13,19 +13,23 @@ import gzip
 import hashlib
 import html.parser
 import http.server
+import io
 import mimetypes
 import os
 import re
 import stat
 import sys
 import threading
+import time
 import urllib.parse
 
 # The name in the Server header: no Python, no versions.
 SERVER_NAME = 'quillmere'
 
-# Seconds a connection may stay silent, before its request line, within a request or between
-# the requests of a kept-alive connection, before it is closed: idle clients hold no thread.
+# Seconds within which a request's line and headers must have come, counted from when the
+# server begins to wait for them (a new connection, or the answer before on a kept-alive one),
+# and that a client may leave an answer unread: then the connection is closed, so that idle
+# or trickling clients hold no thread.
 IDLE_SECONDS = 5
 
 # Connections the system keeps waiting to be accepted: room for 50 clients connecting at once,
@@ -195,6 +199,26 @@ class PageServer(http.server.ThreadingHTTPServer):
         return served
 
 
+class RequestReader(io.RawIOBase):
+    """A connection's input, cut off at a deadline: a timeout for each read alone would let a
+    client that sends a byte every few seconds hold its thread for ever."""
+
+    def __init__(self, connection):
+        super().__init__()
+        self.connection = connection
+        self.deadline = time.monotonic() + IDLE_SECONDS
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        left = self.deadline - time.monotonic()
+        if left <= 0:
+            raise TimeoutError('the request did not come in time')
+        self.connection.settimeout(left)
+        return self.connection.recv_into(buffer)
+
+
 class Refusal(Exception):
     """A request answered with an error: the status and a short text."""
 
@@ -302,10 +326,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
     # Python's default, HTTP/0.9, would answer a malformed request line without a status line.
     default_request_version = 'HTTP/1.0'
-    timeout = IDLE_SECONDS
 
     def version_string(self):
         return SERVER_NAME
+
+    def setup(self):
+        super().setup()
+        self.rfile.close()
+        self.reader = RequestReader(self.connection)
+        self.rfile = io.BufferedReader(self.reader)
 
     def handle(self):
         try:
@@ -318,6 +347,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         """Reads one request line and answers it, or ends the connection if none comes."""
         self.close_connection = True
         self.command, self.request_version, self.requestline = '', 'HTTP/1.1', ''
+        self.reader.deadline = time.monotonic() + IDLE_SECONDS
         line = self.rfile.readline(LINE_LIMIT + 1)
         if line in (b'\r\n', b'\n'):
             # A request line may follow one empty line (what some clients send after a body).
@@ -381,6 +411,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def send_answer(self, code, headers, body):
         """The status line, these headers and those of every answer, and the body unless the
         request is HEAD (whose Content-Length is still the body's)."""
+        self.connection.settimeout(IDLE_SECONDS)
         self.send_response(code)
         for header in headers + list(SECURITY_HEADERS):
             self.send_header(*header)

@@ -1070,9 +1070,11 @@ class ServerLoad(unittest.TestCase):
         assert_log_quiet(self)
 
     def test_idle_connections_are_closed(self):
-        # Sockets that never send a request, and one kept alive after its first answer.
+        # Sockets that never send a request, one kept alive after its first answer, and one
+        # that sends its request line a byte at a time, never ending it.
         idle = [self.server.connect() for _ in range(300)]
-        kept = self.server.connect()
+        kept, trickle = self.server.connect(), self.server.connect()
+        opened = time.monotonic()
         request = b'GET /notes.txt HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n' % self.server.port
         self.assertEqual(self.server.exchange(request, connection=kept)[0], 200)
         try:
@@ -1084,14 +1086,19 @@ class ServerLoad(unittest.TestCase):
             began = time.monotonic()
             self.assertEqual(self.server.get('/')[0], 200)
             self.assertLess(time.monotonic() - began, self.ANSWER)
+            # The trickle is cut off: a send fails once the server has closed.
+            with self.assertRaises(OSError):
+                while time.monotonic() < opened + 15:
+                    trickle.sendall(b'G')
+                    time.sleep(0.25)
             # Each is closed by the server after a few seconds of silence.
-            deadline = time.monotonic() + 10
+            deadline = opened + 15
             for sock in idle + [kept]:
                 sock.settimeout(max(deadline - time.monotonic(), 0.01))
                 self.assertEqual(sock.recv(100), b'')
             self.assertLess(self.server.threads(), 10)
         finally:
-            for sock in idle + [kept]:
+            for sock in idle + [kept, trickle]:
                 sock.close()
 
 
