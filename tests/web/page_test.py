@@ -625,7 +625,6 @@ FIXTURE_FILES = {
     'data.json': b'{}\n', 'style.css': b'p {}\n', 'notes.txt': b'notes\n',
     'icon.svg': b'<svg xmlns="http://www.w3.org/2000/svg"/>\n',
     'icon.png': b'\x89PNG\r\n\x1a\n' + bytes(600),
-    'big.bin': os.urandom(8 << 20),
     'docs/index.html': b'<p>docs</p>\n', 'sub/page.txt': b'sub\n',
     '.env': b'SECRET=1\n', '.git/config': b'[core]\n', 'docs/.secret': b'secret\n',
 }
@@ -633,7 +632,8 @@ FIXTURE_FILES = {
 
 def make_fixture_folder(test_class):
     """A page folder with what a visitor asks for and what an attacker looks for: dotfiles, a
-    folder without index.html, links out of it and within it, a named pipe."""
+    folder without index.html, links out of it and within it, a named pipe; and a file larger
+    than the sockets' buffers, for a client that leaves in the middle."""
     folder = tempfile.mkdtemp(prefix='quillmere-served-')
     test_class.addClassCleanup(shutil.rmtree, folder)
     with open(os.path.join(folder, 'index.html'), 'w') as page:
@@ -647,6 +647,8 @@ def make_fixture_folder(test_class):
     os.symlink('/etc', os.path.join(folder, 'system'))
     os.symlink('index.html', os.path.join(folder, 'alias.html'))
     os.mkfifo(os.path.join(folder, 'pipe'))
+    with open(os.path.join(folder, 'big.bin'), 'wb') as file:
+        file.write(os.urandom(8 << 20))
     return folder
 
 
@@ -702,7 +704,6 @@ class ServedFolder:
 
 def serve_fixture(test_class):
     """The fixture folder served for all cases of a class, as its folder and server."""
-    check_page_folder()
     test_class.folder = make_fixture_folder(test_class)
     test_class.server = ServedFolder(test_class.folder)
     test_class.addClassCleanup(test_class.server.close)
@@ -720,6 +721,7 @@ class Server(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        check_page_folder()
         serve_fixture(cls)
 
     def serve(self, port):
