@@ -657,12 +657,13 @@ class ServedFolder:
 
     def __init__(self, folder):
         self.port = free_port()
+        self.address = 'http://127.0.0.1:%d/' % self.port
         self.log = tempfile.TemporaryFile('w+')
         self.process = subprocess.Popen([sys.executable, PAGE_SERVER, folder, str(self.port)],
                                         stdout=subprocess.PIPE, stderr=self.log, text=True)
         # The address comes once the server listens.
         line = self.process.stdout.readline()
-        if 'http://127.0.0.1:%d/' % self.port not in line:
+        if self.address not in line:
             self.close()
             raise RuntimeError('the server did not start: ' + self.log_text())
 
@@ -1103,6 +1104,29 @@ class ServerLoad(unittest.TestCase):
             for sock in idle + [kept, trickle]:
                 sock.close()
 
+
+
+class ServedPage(PageTest):
+    """The page as scripts/web.sh serves it: through web/serve.py, with its headers."""
+
+    def test_runs_compressed_with_a_quiet_console(self):
+        served = ServedFolder(PAGE_FOLDER)
+        self.addCleanup(served.close)
+        self.open('?frame=51', server=served)
+        self.browser.wait_for('quillmere.frames === 1')
+        self.assertLessEqual(outliers(self.canvas_picture(), snapshot(240, 320, 51)), OUTLIERS)
+        self.assertEqual(self.browser.console, [])
+        self.assertEqual(self.browser.exceptions, [])
+        # The script and the WebAssembly came compressed: fewer bytes over the wire than they
+        # have.
+        sizes = self.browser.evaluate(
+            "performance.getEntriesByType('resource').filter(function(entry) {"
+            " return /quillmere\\.(js|wasm)$/.test(entry.name); }).map(function(entry) {"
+            " return [entry.name.split('/').pop(), entry.encodedBodySize, entry.decodedBodySize]; })")
+        self.assertEqual(sorted(name for name, _, _ in sizes), ['quillmere.js', 'quillmere.wasm'])
+        for name, encoded, decoded in sizes:
+            with self.subTest(name=name):
+                self.assertLess(encoded, decoded * 0.8)
 
 if __name__ == '__main__':
     unittest.main()
