@@ -331,6 +331,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return SERVER_NAME
 
     def setup(self):
+        # The request is read through a RequestReader, in place of the socket's own file.
         super().setup()
         self.rfile.close()
         self.reader = RequestReader(self.connection)
