@@ -8,13 +8,13 @@ run_packages=(
   build-essential cmake pkg-config
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
-  libpng-dev libgif-dev
+  libpng-dev libgif-dev libx11-dev
   help2man file
 )
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
-  xvfb xauth libx11-dev libxtst-dev
+  xvfb xauth libxtst-dev
   libxi-dev dpkg-dev
   mingw-w64 wine wine64 icoutils libxml2-utils
   libbenchmark-dev valgrind
