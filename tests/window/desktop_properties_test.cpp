@@ -25,7 +25,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "programs.h"
 #include "tests/case_name.h"
@@ -33,6 +32,7 @@
 #include "tests/snapshot/tool_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_folder.h"
+#include "x_properties.h"
 #include "x_server.h"
 
 namespace {
@@ -54,74 +54,6 @@ const double mapTimeout = 30.0;
 // test learns of the window when the X server reports its creation, and on a loaded machine
 // the program has now and then mapped it before the watch was in place.
 const int launchTries = 5;
-
-// Most values a property is read with: far more than the icon's 7,688.
-const long mostValues = 1L << 20;
-
-// A window's property: its type, format and values (32-bit values for format 32, bytes for
-// format 8); no type when the window does not have it.
-struct Property {
-    Atom type = None;
-    int format = 0;
-    std::vector<unsigned long> values;
-    std::string text;
-};
-
-// Reads a property of the window.
-Property readProperty(Display *display, Window window, Atom name)
-{
-    Property property;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, window, name, 0, mostValues, False, AnyPropertyType,
-                           &property.type, &property.format, &count, &left, &data) != Success)
-        return property;
-    // Xlib hands format 32 over as longs, which on a 64-bit machine extend the sign of each
-    // 32-bit value.
-    if (property.format == 32)
-        for (unsigned long i = 0; i < count; ++i)
-            property.values.push_back(((unsigned long *)data)[i] & 0xffffffffUL);
-    else if (property.format == 8)
-        property.text.assign((char *)data, count);
-    if (data)
-        XFree(data);
-    return property;
-}
-
-// One picture of _NET_WM_ICON: its size and its 0xAARRGGBB pixels, top row first.
-struct IconPicture {
-    unsigned long width;
-    unsigned long height;
-    std::vector<unsigned long> argb;
-};
-
-// The pictures of a _NET_WM_ICON value in their order; false, with what is wrong, if an entry
-// holds fewer pixels than its size says.
-bool splitIcon(const std::vector<unsigned long> &values, std::vector<IconPicture> *pictures,
-               std::string *error)
-{
-    size_t at = 0;
-    while (at < values.size()) {
-        if (values.size() - at < 2) {
-            *error = "a lone value after the last picture";
-            return false;
-        }
-        IconPicture picture = { values[at], values[at + 1], {} };
-        const size_t pixels = (size_t)(picture.width * picture.height);
-        at += 2;
-        if (values.size() - at < pixels) {
-            *error = "a picture of " + std::to_string(picture.width) + " x " +
-                     std::to_string(picture.height) + " with " + std::to_string(values.size() - at) +
-                     " pixels";
-            return false;
-        }
-        picture.argb.assign(values.begin() + (long)at, values.begin() + (long)(at + pixels));
-        at += pixels;
-        pictures->push_back(std::move(picture));
-    }
-    return true;
-}
 
 // The picture tool's icon frame at size x size, as _NET_WM_ICON holds it; false with the reason.
 bool drawIcon(const std::string &folder, int size, IconPicture *icon, std::string *error)
