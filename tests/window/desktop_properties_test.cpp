@@ -3,7 +3,7 @@
 
 // What a desktop reads from the program's window to know it, in each build, read as a window
 // manager reads it: WM_CLASS (the instance from the command, or from RESOURCE_NAME, and the class
-// Quillmere), _NET_WM_PID (the program's process) with WM_CLIENT_MACHINE (this machine), and
+// that the desktop entry's StartupWMClass names, Quillmere), _NET_WM_PID (the program's process) with WM_CLIENT_MACHINE (this machine), and
 // _NET_WM_ICON, whose pictures must be the picture tool's icon frame at 16, 32, 48 and 64 pixels.
 // All of them must be in place when the window is mapped: the test watches the window from its
 // creation, and a change to one of them after the map fails it.
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,8 +38,12 @@
 
 namespace {
 
-// The class part of WM_CLASS, which the desktop entry's StartupWMClass names.
+// The class part of WM_CLASS.
 const char windowClass[] = "Quillmere";
+
+// The line of the desktop entry (QUILLMERE_DESKTOP_ENTRY) that matches a window to it by that
+// class.
+const std::string startupClassLine = std::string("StartupWMClass=") + windowClass;
 
 // The frame that every icon of the program shows, and the sizes the window carries, pixels.
 const int iconFrame = 20;
@@ -292,6 +297,17 @@ TEST_P(DesktopProperties, AreSetBeforeTheWindowIsMapped)
     noteLateChanges();
     EXPECT_TRUE(changedAfterMap.empty())
         << "changed after the map: " << ::testing::PrintToString(changedAfterMap);
+}
+
+TEST(DesktopEntry, MatchesTheWindowByItsClass)
+{
+    std::ifstream entry(QUILLMERE_DESKTOP_ENTRY);
+    ASSERT_TRUE(entry) << "cannot read " << QUILLMERE_DESKTOP_ENTRY;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind("StartupWMClass=", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{ startupClassLine });
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DesktopProperties, ::testing::ValuesIn(acrossPrograms<Naming>({
