@@ -3,14 +3,14 @@
 
 // The X properties by which a desktop knows the program's window: WM_CLASS, which matches it to
 // the menu entry (StartupWMClass) and names it in window rules; _NET_WM_PID with
-// WM_CLIENT_MACHINE, which says whose process it is; and _NET_WM_ICON, the program's icon. freeglut
-// sets none of them (the process id only under a window manager that announces itself), and
-// the program's own sources hold no platform code, so this file, linked into the Linux programs
-// alone, stands in for Xlib's XMapWindow: it sets the properties on a window that a window
-// manager will manage, then maps it through the real XMapWindow. A window manager therefore
-// sees them before the window's first frame. Linked into the program, this definition comes
-// before the shared libX11's for the system's freeglut (a shared library) as for the static
-// freeglut of the OpenGL ES window.
+// WM_CLIENT_MACHINE, which says whose process it is; and _NET_WM_ICON, the program's icon.
+// freeglut sets no class and no icon, and the process id only under a window manager that
+// announces itself; the program's own sources hold no platform code. So this file, linked into
+// the Linux programs alone, stands in for Xlib's XMapWindow: it sets the properties on a window
+// that a window manager will manage, then maps it through the real XMapWindow, and a window
+// manager sees them before the window's first frame. Linked into the program, this definition
+// comes before the shared libX11's for the system's freeglut (a shared library) as for the
+// static freeglut of the OpenGL ES window.
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
@@ -77,7 +77,8 @@ static void setDesktopProperties(Display *display, Window window)
     XClassHint classHint = { instance, className };
     XSetClassHint(display, window, &classHint);
 
-    // _NET_WM_PID names a process on the machine that WM_CLIENT_MACHINE names.
+    // _NET_WM_PID names a process on the machine that WM_CLIENT_MACHINE names, so both are set
+    // here together (Xlib's XSetWMProperties, which freeglut calls, sets the machine as well).
     char hostName[nameBytes] = "";
     if (gethostname(hostName, sizeof hostName - 1) == 0) {
         XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
@@ -94,6 +95,8 @@ static void setDesktopProperties(Display *display, Window window)
 #endif
 }
 
+// Xlib's XMapWindow for every window the program maps: the properties first, on a window that a
+// window manager will manage.
 extern "C" int XMapWindow(Display *display, Window window)
 {
     if (isManaged(display, window))

@@ -3,10 +3,11 @@
 
 // What a desktop reads from the program's window to know it, in each build, read as a window
 // manager reads it: WM_CLASS (the instance from the command, or from RESOURCE_NAME, and the class
-// that the desktop entry's StartupWMClass names, Quillmere), _NET_WM_PID (the program's process) with WM_CLIENT_MACHINE (this machine), and
-// _NET_WM_ICON, whose pictures must be the picture tool's icon frame at 16, 32, 48 and 64 pixels.
-// All of them must be in place when the window is mapped: the test watches the window from its
-// creation, and a change to one of them after the map fails it.
+// that the desktop entry's StartupWMClass names, Quillmere), _NET_WM_PID (the program's process)
+// with WM_CLIENT_MACHINE (this machine), and _NET_WM_ICON, whose pictures must be the picture
+// tool's icon frame at 16, 32, 48 and 64 pixels. All of them must be in place when the window is
+// mapped: the test watches the window from its creation, and a change to any after the map fails
+// it.
 //
 // The test has a fixture of its own rather than the window tests' X session: the tests' PNG
 // reader (tests/snapshot) and the window harness each define a Picture of their own, which
@@ -65,8 +66,9 @@ bool drawIcon(const std::string &folder, int size, IconPicture *icon, std::strin
 {
     const std::string path = folder + "/icon-" + std::to_string(size) + ".png";
     const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
-    const ToolRun run = runTool(
-        { "--size", dimensions, "--frames", std::to_string(iconFrame), "--output", path }, folder);
+    const ToolRun run =
+        runTool({ "--size", dimensions, "--frames", std::to_string(iconFrame), "--output", path },
+                folder);
     if (run.status != 0) {
         *error = "the picture tool failed: " + run.errors;
         return false;
@@ -80,7 +82,8 @@ bool drawIcon(const std::string &folder, int size, IconPicture *icon, std::strin
     icon->argb.clear();
     for (int y = picture.height - 1; y >= 0; --y)
         for (int x = 0; x < picture.width; ++x) {
-            const unsigned char *rgba = &picture.rgba[((size_t)y * (size_t)picture.width + (size_t)x) * 4];
+            const unsigned char *rgba =
+                &picture.rgba[((size_t)y * (size_t)picture.width + (size_t)x) * 4];
             icon->argb.push_back((unsigned long)rgba[3] << 24 | (unsigned long)rgba[0] << 16 |
                                  (unsigned long)rgba[1] << 8 | (unsigned long)rgba[2]);
         }
@@ -159,8 +162,8 @@ protected:
                 changedAfterMap.clear();
             }
             std::string error;
-            if (!startChild(commandFor(GetParam().program, server.display, settings), {},
-                            &program, &error))
+            if (!startChild(commandFor(GetParam().program, server.display, settings), {}, &program,
+                            &error))
                 return ::testing::AssertionFailure() << error;
             bool watchedFromStart = false;
             const ::testing::AssertionResult shown = mapsItsWindow(properties, &watchedFromStart);
@@ -183,7 +186,8 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             if (hasEnded(&program))
                 return ::testing::AssertionFailure()
-                       << "the program " << describeEnd(program) << ":\n" << childOutput(program);
+                       << "the program " << describeEnd(program) << ":\n"
+                       << childOutput(program);
             if (!XPending(display)) {
                 pollfd connection = { ConnectionNumber(display), POLLIN, 0 };
                 poll(&connection, 1, 100);
@@ -262,9 +266,8 @@ TEST_P(DesktopProperties, AreSetBeforeTheWindowIsMapped)
     const Property &wmClass = properties[XInternAtom(display, "WM_CLASS", False)];
     EXPECT_EQ(wmClass.type, XA_STRING);
     const std::string path = programCase.program.path;
-    const std::string instance = programCase.row.instance.empty()
-                                     ? path.substr(path.rfind('/') + 1)
-                                     : programCase.row.instance;
+    const std::string instance = programCase.row.instance.empty() ? path.substr(path.rfind('/') + 1)
+                                                                  : programCase.row.instance;
     const std::string expectedClass = instance + '\0' + windowClass + '\0';
     EXPECT_EQ(wmClass.text, expectedClass) << "WM_CLASS: instance, then class, each ending in NUL";
 
@@ -310,11 +313,13 @@ TEST(DesktopEntry, MatchesTheWindowByItsClass)
     EXPECT_EQ(lines, std::vector<std::string>{ startupClassLine });
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, DesktopProperties, ::testing::ValuesIn(acrossPrograms<Naming>({
-                             { "commandName", {}, "" },
-                             { "resourceName", { "RESOURCE_NAME=quillmere-kiosk" }, "quillmere-kiosk" },
-                             { "emptyResourceName", { "RESOURCE_NAME=" }, "" },
-                         })),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DesktopProperties,
+    ::testing::ValuesIn(acrossPrograms<Naming>({
+        { "commandName", {}, "" },
+        { "resourceName", { "RESOURCE_NAME=quillmere-kiosk" }, "quillmere-kiosk" },
+        { "emptyResourceName", { "RESOURCE_NAME=" }, "" },
+    })),
+    CaseName());
 
-} // namespace
+}  // namespace

@@ -42,8 +42,8 @@ bool splitIcon(const std::vector<unsigned long> &values, std::vector<IconPicture
         at += 2;
         if (values.size() - at < pixels) {
             *error = "a picture of " + std::to_string(picture.width) + " x " +
-                     std::to_string(picture.height) + " with " + std::to_string(values.size() - at) +
-                     " pixels";
+                     std::to_string(picture.height) + " with " +
+                     std::to_string(values.size() - at) + " pixels";
             return false;
         }
         picture.argb.assign(values.begin() + (long)at, values.begin() + (long)(at + pixels));
@@ -52,4 +52,3 @@ bool splitIcon(const std::vector<unsigned long> &values, std::vector<IconPicture
     }
     return true;
 }
-

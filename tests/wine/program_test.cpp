@@ -402,8 +402,8 @@ TEST_F(WineProgram, WindowShowsTheProgramsIconLargeAndSmallNotTheStockOne)
     std::vector<unsigned long> stockValues;
     EXPECT_TRUE(waitUntil(endTimeout, [&] {
         const Window coverWindow = findTopLevel(display, coverTitle);
-        stockValues = coverWindow != None ? readProperty(display, coverWindow, iconAtom).values
-                                    : std::vector<unsigned long>();
+        if (coverWindow != None)
+            stockValues = readProperty(display, coverWindow, iconAtom).values;
         return !stockValues.empty();
     })) << "the cover window has no _NET_WM_ICON within " << endTimeout << " s";
     EXPECT_NE(stockValues, shownValues) << "the window shows the stock icon";
