@@ -6,10 +6,8 @@
 #   version    its version information names the program and VERSION
 #   manifest   its manifest is well-formed XML, asks for per-monitor DPI awareness (version 2, with
 #              the older forms for older Windows) and names Windows 7 to 11 as supported
-#   icon       its one icon group is named GLUT_ICON, which freeglut's window class loads for the
-#              title bar, the taskbar and Alt+Tab, and so is also the first, which Explorer shows
-#              for the file; it holds the sizes Windows shows, the largest one the build's own
-#              picture of the program's frame
+#   icon       its icon holds the sizes Windows shows, the largest one the build's own picture of
+#              the program's frame
 set -euo pipefail
 usage='usage: executable_test.sh stripped|version|manifest|icon BUILD VERSION OBJDUMP'
 check=${1:?$usage}
@@ -94,6 +92,8 @@ $supported_os"
     echo "PASS (manifest)"
     ;;
   icon)
+    # One group, named GLUT_ICON: freeglut's window class loads it by that name for the title
+    # bar, the taskbar and Alt+Tab, and Explorer shows the first group for the file.
     groups=$(wrestool --list "$exe" | sed -n 's/^--type=14 --name=\([^ ]*\) .*/\1/p')
     [[ $groups == "'GLUT_ICON'" ]] || fail "the icon groups are \"$groups\", not GLUT_ICON alone"
     extract "$work/quillmere.ico" --type=group_icon --name=GLUT_ICON
