@@ -6,9 +6,9 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libglut-dev libgl-dev libegl-dev libgles-dev
+  libglut-dev libgl-dev libegl-dev libgles-dev libx11-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
-  libpng-dev libgif-dev libx11-dev
+  libpng-dev libgif-dev
   help2man file
 )
 test_packages=(
