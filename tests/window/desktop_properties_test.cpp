@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -110,13 +111,19 @@ protected:
     {
         const std::string folder = makeTemporaryFolder("desktop-properties");
         ASSERT_FALSE(folder.empty()) << "cannot make a folder for the icon's pictures";
-        icons = new std::vector<IconPicture>();
+        std::vector<IconPicture> drawn;
+        std::string error;
         for (int size : iconSizes) {
             IconPicture icon;
-            std::string error;
-            ASSERT_TRUE(drawIcon(folder, size, &icon, &error)) << size << " pixels: " << error;
-            icons->push_back(std::move(icon));
+            if (!drawIcon(folder, size, &icon, &error)) {
+                error = std::to_string(size) + " pixels: " + error;
+                break;
+            }
+            drawn.push_back(std::move(icon));
         }
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(drawn.size(), iconSizes.size()) << error;
+        icons = new std::vector<IconPicture>(std::move(drawn));
     }
 
     static void TearDownTestSuite()
