@@ -118,7 +118,11 @@ $supported_os"
     echo "PASS (manifest)"
     ;;
   icon)
-    extract "$work/quillmere.ico" --type=group_icon
+    # One group, named GLUT_ICON: freeglut's window class loads it by that name for the title
+    # bar, the taskbar and Alt+Tab, and Explorer shows the first group for the file.
+    groups=$(wrestool --list "$exe" | sed -n 's/^--type=14 --name=\([^ ]*\) .*/\1/p')
+    [[ $groups == "'GLUT_ICON'" ]] || fail "the icon groups are \"$groups\", not GLUT_ICON alone"
+    extract "$work/quillmere.ico" --type=group_icon --name=GLUT_ICON
     listed=$(icotool --list "$work/quillmere.ico" | sed 's/ --index=[0-9]*//')
     expected='--icon --width=16 --height=16 --bit-depth=32 --palette-size=0
 --icon --width=32 --height=32 --bit-depth=32 --palette-size=0
