@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Installation on Linux (`cmake --install BUILD --prefix P`): the program and the snapshot tool,
 # the menu entry, an icon drawn by the snapshot tool from the program's own frame, the AppStream
 # metadata, both manual pages and the README; and the Debian package that CPack makes of the

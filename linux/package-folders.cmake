@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Run by CPack on the staged files just before it packs them (CPACK_PRE_BUILD_SCRIPTS): every
 # folder gets Debian's 755, whatever the umask of whoever builds the package. CMake's default
 # directory permissions cannot give that: the folders are made with mkdir, which applies the

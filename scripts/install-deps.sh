@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Installs the Debian packages that are missing for building, running and packaging (run: help2man
 # writes a manual page, and cpack's Debian generator reads the programs with file), or for
 # building and running every test (test). Uses apt-get as root, or through sudo otherwise.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 """Serves the page's folder on 127.0.0.1: python3 serve.py FOLDER PORT.
 
 Only the files in FOLDER are served. The address is printed once the server

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Makes a sysroot of Debian's armel libraries that the program and the snapshot tool build and
 # run against: get-sysroot.sh DIR leaves the sysroot in DIR/root and prints that path; a
 # sysroot already made there is reused.

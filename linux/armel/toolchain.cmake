@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The program and the snapshot tool for an ARM Linux handheld: ARMv5TE with software floating
 # point (cmake/arm-linux-gnueabi.cmake), against Debian's armel libraries in a sysroot.
 # QUILLMERE_ARMEL_SYSROOT names a sysroot obtained otherwise; left empty, one is made in the build

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # One case of the Linux installation, none of them touching the system: package_test.sh CASE
 # BUILD WORK VERSION, with BUILD the build folder, WORK this test's folder (the staging install
 # goes to WORK/stage, the Debian package to WORK/deb) and VERSION the project's version. The

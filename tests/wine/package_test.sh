@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The Windows zip, made by CPack in the Windows build: package_test.sh BUILD VERSION makes it in a
 # folder of its own and checks that it is quillmere-VERSION-windows-x86_64.zip holding exactly
 # quillmere.exe, the very executable of the build, and README.txt, the text on running it, with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The windowed program built for ARMv5TE soft-float, run under qemu-arm against the armel
 // sysroot on a virtual X server of the test's own, driven with the window tests' harness: it
 // opens its window, animates, and every way out ends it with status 0. Under emulation Mesa
