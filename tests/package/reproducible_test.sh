@@ -7,9 +7,10 @@
 # (without its build folders) into two folders of WORK whose paths differ in length, and in
 # each, under umask 022 and 002 in turn, builds the Debian package (the run preset's tree and
 # CPack) and the Windows executable (the mingw-w64 preset, with the freeglut source tree
-# FREEGLUT, or a fetched one if empty, and its icon drawn by SNAPSHOT), with SOURCE_DATE_EPOCH
-# set, as the release command sets it. VERSION is the project's. The two packages and the two
-# executables must be the same to the byte.
+# FREEGLUT, or a fetched one if empty, and its icon drawn by SNAPSHOT). The package is built
+# with SOURCE_DATE_EPOCH set, as the release command sets it, the executable without it.
+# VERSION is the project's. The two packages and the two executables must be the same to the
+# byte.
 set -euo pipefail
 usage='usage: reproducible_test.sh SOURCE WORK SNAPSHOT FREEGLUT VERSION'
 source=$(cd "${1:?$usage}" && pwd)
@@ -38,6 +39,8 @@ build_in() {
     cmake --preset run
     cmake --build --preset run --target quillmere quillmere-snapshot linux_install_files
     cpack -G DEB --config build/CPackConfig.cmake -B deb
+    # The executable needs no SOURCE_DATE_EPOCH: it carries no time at all.
+    unset SOURCE_DATE_EPOCH
     cmake --preset mingw-w64 -DQUILLMERE_RELEASE=ON "-DQUILLMERE_SNAPSHOT_PROGRAM=$snapshot" \
       "-DQUILLMERE_FREEGLUT_SOURCE=$freeglut"
     cmake --build --preset mingw-w64 --target quillmere
