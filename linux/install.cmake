@@ -123,8 +123,8 @@ if(CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QUILLMERE_TARGET_LIBRARY_DIRS})
   set(QUILLMERE_DPKG_ADMINDIR ${CMAKE_SYSROOT}/var/lib/dpkg)
   if(NOT EXISTS ${QUILLMERE_DPKG_ADMINDIR}/status)
-    message(FATAL_ERROR "The sysroot ${CMAKE_SYSROOT} has no dpkg database, which the package's "
-      "dependencies are read from: remove it and configure again, to have it made again")
+    message(FATAL_ERROR "The sysroot ${CMAKE_SYSROOT} has no dpkg database (var/lib/dpkg), which "
+      "the package's dependencies are read from: linux/armel/get-sysroot.sh makes one with it")
   endif()
   configure_file(${linuxSource}/cross-package.cmake.in ${linuxBuild}/cross-package.cmake @ONLY)
   set(CPACK_PROJECT_CONFIG_FILE ${linuxBuild}/cross-package.cmake)
