@@ -13,8 +13,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" release
 cd "$top"
 
+# C.UTF-8: the C locale's order and messages, with the UTF-8 that CPack's archives need for a
+# folder with letters beyond ASCII in its path.
 umask 022
-export LC_ALL=C TZ=UTC
+export LC_ALL=C.UTF-8 TZ=UTC
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
