@@ -43,7 +43,7 @@ package() {
   cpack -G "$generator" --config "$work/$tree/CPackConfig.cmake" -B "$work/packages/$tree"
   mv "$work/packages/$tree/$file" "$dist/"
 }
-package host DEB "quillmere_${version}_amd64.deb"
+package host DEB "quillmere_${version}_$(dpkg --print-architecture).deb"
 package armel DEB "quillmere_${version}_armel.deb"
 package mingw-w64 ZIP "quillmere-$version-windows-x86_64.zip"
 
