@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Installs what is missing, then configures, builds and runs every test through the presets:
 # the test workflow in build-test/, then the sanitize workflow in build-sanitize/ (the same tests
 # built with AddressSanitizer and UndefinedBehaviorSanitizer). The test presets leave out the

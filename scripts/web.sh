@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Builds the browser build (the web preset: Emscripten, into build-web/) and serves its page
 # folder, build-web/page/, on 127.0.0.1 (web/serve.py), printing the page's address once the
 # server listens; Ctrl-C stops the server. QUILLMERE_WEB_PORT chooses the port, a whole number

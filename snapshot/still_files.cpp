@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The still frames' file names, and the check of the files a run will replace.
 #include "snapshot/still_files.h"
 

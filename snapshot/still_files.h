@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Where the still frames go: one PNG file per frame, named after the output path, and the check
 // of their destinations, which finds the frames' files by that naming, before any is drawn.
 #ifndef QUILLMERE_SNAPSHOT_STILL_FILES_H

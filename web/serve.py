@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 """Serves the page's folder on 127.0.0.1: python3 serve.py FOLDER PORT.
 
 Only regular files inside FOLDER are served, each found without following a symbolic link

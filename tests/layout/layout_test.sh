@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # One case of the build's layout, each in a scratch folder: layout_test.sh CASE SOURCE WORK.
 # "plain" and "run_preset" configure the source as a user without the test packages would, with
 # no options and with the run preset, and check that the project looks for nothing but what the

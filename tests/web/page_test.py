@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 """The browser build in headless Chromium: its still pictures against the snapshot tool's frames,
 the main loop's pace, the keys, the pop-up menu, the page's parameters, its messages when the
 program cannot run, phones, and the server of the page's folder.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # quillmere.exe as Windows users see it, read back from the file with icoutils' wrestool, mingw-w64's
 # objdump and xmllint: executable_test.sh CHECK BUILD VERSION OBJDUMP, BUILD the Windows build and
 # VERSION the project's, checks one of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The real quillmere.exe under Wine, in the session's X server and Wine prefix (session.sh),
 // watched and driven from the X side as a user and a window manager would: its window and
 // frames, every way out, and a second launch while it runs. The desktop probe

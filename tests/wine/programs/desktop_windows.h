@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 /* Windows of the test programs' own on the Wine desktop, and waits that keep handling their
  * messages. */
 #ifndef QUILLMERE_DESKTOP_WINDOWS_H
