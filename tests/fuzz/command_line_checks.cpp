@@ -50,7 +50,8 @@ static std::string shownArguments(const std::vector<std::string> &arguments)
             const unsigned char byte = (unsigned char)c;
             char hex[8];
             snprintf(hex, sizeof hex, "\\x%02x", byte);
-            shown += byte < 0x20 || byte == 0x7f || c == '"' || c == '\\' ? std::string(hex) : std::string(1, c);
+            shown += byte < 0x20 || byte == 0x7f || c == '"' || c == '\\' ? std::string(hex)
+                                                                          : std::string(1, c);
         }
         shown += "\"";
     }
@@ -73,6 +74,7 @@ static auto withArgv(const std::vector<std::string> &arguments, Parse parse)
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     // getopt_long reorders the pointers, never the strings they point to.
     std::vector<char *> argv;
+    argv.reserve(strings.size() + 1);
     for (std::string &text : strings)
         argv.push_back(text.data());
     argv.push_back(nullptr);
@@ -152,7 +154,8 @@ static bool unescaped(const std::string &shown, std::string *text)
             *text += '\t';
         else if (escape == 'r')
             *text += '\r';
-        else if (escape == 'x' && i + 2 < shown.size() && hexDigits.find(shown[i + 1]) != std::string::npos &&
+        else if (escape == 'x' && i + 2 < shown.size() &&
+                 hexDigits.find(shown[i + 1]) != std::string::npos &&
                  hexDigits.find(shown[i + 2]) != std::string::npos) {
             *text += (char)std::stoi(shown.substr(i + 1, 2), nullptr, 16);
             i += 2;
@@ -166,13 +169,16 @@ static bool unescaped(const std::string &shown, std::string *text)
 // one line on standard error that shows the parser's reason, which quotes a value.
 static void checkRefusal(const std::vector<std::string> &arguments, const std::string &error)
 {
-    require(std::count(error.begin(), error.end(), '"') >= 2, "a refusal quotes the value it refuses");
+    require(std::count(error.begin(), error.end(), '"') >= 2,
+            "a refusal quotes the value it refuses");
     const MainRun run = runMain(arguments);
     require(run.status == badInputStatus, "bad input ends with status 2");
     require(run.output.empty(), "bad input writes nothing to standard output");
     require(run.errors.rfind(messagePrefix, 0) == 0, "the message starts with the tool's name");
-    require(run.errors.find('\n') == run.errors.size() - 1, "the message is one line, ended by a newline");
-    const std::string shown = run.errors.substr(messagePrefix.size(), run.errors.size() - messagePrefix.size() - 1);
+    require(run.errors.find('\n') == run.errors.size() - 1,
+            "the message is one line, ended by a newline");
+    const std::string shown =
+        run.errors.substr(messagePrefix.size(), run.errors.size() - messagePrefix.size() - 1);
     std::string reason;
     require(unescaped(shown, &reason) && reason == error,
             "the message is the parser's reason, control characters and backslashes escaped");
@@ -185,13 +191,17 @@ static void checkFrames(const Options &options)
     require(!options.frames.empty(), "some frame is drawn");
     for (size_t i = 0; i < options.frames.size(); ++i) {
         const FrameRange &range = options.frames[i];
-        require(range.first >= 0 && range.first <= range.last, "a range runs forwards from frame 0 or later");
+        require(range.first >= 0 && range.first <= range.last,
+                "a range runs forwards from frame 0 or later");
         require(i == 0 || (long long)options.frames[i - 1].last + 1 < range.first,
                 "the ranges ascend, neither overlapping nor touching");
-        require(range.first == 0 || !holdsFrame(options.frames, range.first - 1), "the frame before a range is not drawn");
-        require(range.last == INT_MAX || !holdsFrame(options.frames, range.last + 1), "the frame after a range is not drawn");
+        require(range.first == 0 || !holdsFrame(options.frames, range.first - 1),
+                "the frame before a range is not drawn");
+        require(range.last == INT_MAX || !holdsFrame(options.frames, range.last + 1),
+                "the frame after a range is not drawn");
     }
-    require(options.output != standardOutputName || options.animate || frameCount(options.frames) == 1,
+    require(options.output != standardOutputName || options.animate ||
+                frameCount(options.frames) == 1,
             "standard output takes one picture");
 }
 
@@ -200,12 +210,15 @@ static void checkFrames(const Options &options)
 static void checkSize(const Options &options)
 {
     require(options.width >= 1 && options.height >= 1, "a size of at least 1x1");
-    const std::string named = "--size \"" + std::to_string(options.width) + "x" + std::to_string(options.height) + "\": ";
+    const std::string named =
+        "--size \"" + std::to_string(options.width) + "x" + std::to_string(options.height) + "\": ";
     for (const DrawLimits &limits : limitsTried) {
-        const bool fits = options.width <= limits.width && options.height <= limits.height &&
-                          (limits.pixels == 0 || (long long)options.width * options.height <= limits.pixels);
+        const bool fits =
+            options.width <= limits.width && options.height <= limits.height &&
+            (limits.pixels == 0 || (long long)options.width * options.height <= limits.pixels);
         const std::string problem = sizeProblem(options.width, options.height, limits);
-        require(problem.empty() == fits, "a size is refused exactly when it is beyond the GL's limits");
+        require(problem.empty() == fits,
+                "a size is refused exactly when it is beyond the GL's limits");
         require(fits || (problem.rfind(named, 0) == 0 && problem.find('\n') == std::string::npos),
                 "a size refused for the GL's limits is named, on one line");
     }
@@ -227,28 +240,33 @@ static void checkStillNames(const Options &options, const std::vector<std::strin
         long long named = 0;
         for (const FrameRange &range : options.frames)
             for (long long frame = range.first; frame <= range.last; ++frame) {
-                if (frame == (long long)range.first + namedFramesPerEnd && range.last - frame >= namedFramesPerEnd)
+                if (frame == (long long)range.first + namedFramesPerEnd &&
+                    range.last - frame >= namedFramesPerEnd)
                     frame = range.last - namedFramesPerEnd + 1;
                 const std::string path = stillPath(options, (int)frame);
-                require(path.compare(0, folder.size(), folder) == 0 && path.find('/', folder.size()) == std::string::npos,
+                require(path.compare(0, folder.size(), folder) == 0 &&
+                            path.find('/', folder.size()) == std::string::npos,
                         "every frame's file is in the output path's folder");
                 int back = -1;
-                require(frameOfName(options.output, path.substr(folder.size()), &back) && back == frame,
+                require(frameOfName(options.output, path.substr(folder.size()), &back) &&
+                            back == frame,
                         "a frame's file name maps back to that frame");
                 names.insert(path);
                 ++named;
             }
         require(names.size() == (size_t)named, "no two frames share a file");
-        const bool allNamed = std::all_of(options.frames.begin(), options.frames.end(), [](const FrameRange &range) {
-            return (long long)range.last - range.first < 2 * namedFramesPerEnd;
-        });
+        const bool allNamed =
+            std::all_of(options.frames.begin(), options.frames.end(), [](const FrameRange &range) {
+                return (long long)range.last - range.first < 2 * namedFramesPerEnd;
+            });
         require(!allNamed || named == count, "the frames counted are the frames the ranges hold");
     }
     Options everyFrame = options;
     everyFrame.frames = { { 0, INT_MAX } };
     for (const std::string &argument : arguments) {
         int frame = -1;
-        require(!frameOfName(options.output, argument, &frame) || stillPath(everyFrame, frame) == folder + argument,
+        require(!frameOfName(options.output, argument, &frame) ||
+                    stillPath(everyFrame, frame) == folder + argument,
                 "a name taken for a frame's file is that frame's name");
     }
 }
@@ -257,7 +275,9 @@ bool checkCommandLine(const std::vector<std::string> &arguments, Options *option
 {
     checkedLine = shownArguments(arguments);
     std::string error;
-    const bool taken = withArgv(arguments, [&](int argc, char **argv) { return parseOptions(argc, argv, options, &error); });
+    const bool taken = withArgv(arguments, [&](int argc, char **argv) {
+        return parseOptions(argc, argv, options, &error);
+    });
     if (!taken) {
         checkRefusal(arguments, error);
         return false;

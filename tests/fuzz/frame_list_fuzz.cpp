@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Options options;
     const bool taken = checkCommandLine({ "--frames", text }, &options);
     std::vector<ListedFrames> items;
-    require(taken == listedItems(text, &items), "a list is taken exactly when it keeps the list's rules");
+    require(taken == listedItems(text, &items),
+            "a list is taken exactly when it keeps the list's rules");
     if (!taken)
         return 0;
     const std::vector<FrameRange> &ranges = options.frames;
@@ -79,15 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(range != ranges.end() && item.last <= range->last, "every frame listed is drawn");
     }
     for (const FrameRange &range : ranges) {
-        require(std::any_of(items.begin(), items.end(), [&](const ListedFrames &item) { return item.first == range.first; }) &&
-                    std::any_of(items.begin(), items.end(), [&](const ListedFrames &item) { return item.last == range.last; }),
+        require(std::any_of(items.begin(), items.end(),
+                            [&](const ListedFrames &item) { return item.first == range.first; }) &&
+                    std::any_of(items.begin(), items.end(),
+                                [&](const ListedFrames &item) { return item.last == range.last; }),
                 "a range drawn starts and ends at frames listed");
     }
     std::vector<bool> listed(comparedFrames + 1, false);
     for (const ListedFrames &item : items)
-        for (long long frame = item.first; frame <= std::min(item.last, (long long)comparedFrames); ++frame)
+        for (long long frame = item.first; frame <= std::min(item.last, (long long)comparedFrames);
+             ++frame)
             listed[(size_t)frame] = true;
     for (int frame = 0; frame <= comparedFrames; ++frame)
-        require(holdsFrame(ranges, frame) == listed[(size_t)frame], "the frames drawn are the frames listed");
+        require(holdsFrame(ranges, frame) == listed[(size_t)frame],
+                "the frames drawn are the frames listed");
     return 0;
 }
