@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libglut-dev libgl-dev libegl-dev libgles-dev
+  libglut-dev libgl-dev libegl-dev libgles-dev libx11-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev
   help2man file
@@ -14,7 +14,7 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
-  xvfb xauth libx11-dev libxtst-dev
+  xvfb xauth libxtst-dev
   libxi-dev dpkg-dev
   mingw-w64 wine wine64 icoutils libxml2-utils
   libbenchmark-dev valgrind

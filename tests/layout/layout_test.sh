@@ -6,7 +6,7 @@
 # the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
 # test presets over a scratch tree of a test for each kind of label, and checks which tests each
 # preset keeps, and that each fails when it selects no test. scripts/run.sh and scripts/test.sh
-# themselves are left to shellcheck: each installs packages and builds whole trees.
+# themselves run with stand-ins for the package tools and the build in tests/setup/.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
 check=${1:?$usage}
@@ -19,6 +19,7 @@ find_package(GIF
 find_package(GLUT
 find_package(OpenGL
 find_package(PNG
+find_package(X11
 find_program(GZIP_PROGRAM
 find_program(HELP2MAN_PROGRAM'
 
@@ -26,7 +27,7 @@ find_program(HELP2MAN_PROGRAM'
 scratch_tests=(
   unit:unit gles:gles snapshot:snapshot window:window package:package desktop_gl:desktop_gl
   static:'static;hardening' memcheck:'memcheck;hardening' wine:wine web:web bench:bench
-  layout:layout long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
+  layout:layout setup:setup long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
   command_line_fuzz:fuzz
 )
 

@@ -144,7 +144,7 @@ deb)
   # dpkg-shlibdeps names the libraries the programs link with, with their least versions.
   [[ $(field Depends) == *"libc6 (>= "* ]] || fail "Depends has no least version: $(field Depends)"
   depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-  for library in libc6 libglut3.12 libpng16-16 libgif7 libgles1 libegl1; do
+  for library in libc6 libglut3.12 libx11-6 libpng16-16 libgif7 libgles1 libegl1; do
     grep -qx "$library" <<<"$depends" || fail "Depends does not name $library: $(field Depends)"
   done
   description=$(field Description)

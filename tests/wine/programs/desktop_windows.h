@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-/* Registers a window class with the default window procedure (if it is not yet) and shows a
- * window of it, 320 by 240, at x, y; null if it cannot be made. */
+/* Registers a window class with the default window procedure and the stock icon (if it is not
+ * yet) and shows a window of it, 320 by 240, at x, y; null if it cannot be made. */
 HWND showWindow(const wchar_t *className, const wchar_t *title, int x, int y);
 
 /* Keeps handling this thread's messages until window is the foreground window or timeout
