@@ -24,6 +24,7 @@ test_packages=(
   mingw-w64 wine wine64 icoutils libxml2-utils
   libbenchmark-dev valgrind
   clang-tidy cppcheck shellcheck
+  clang-14 libclang-rt-14-dev
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
   emscripten chromium python3
   lintian desktop-file-utils appstream man-db

@@ -16,6 +16,10 @@
 // the path with "-N" put before its extension for several.
 std::string stillPath(const Options &options, int frame);
 
+// Whether name, a file name in the output path's folder, is where one of several PNG frames
+// goes (stillPath's name part), and for which frame.
+bool frameOfName(const std::string &output, const std::string &name, int *frame);
+
 // Checks the destination of every still before any is drawn, into *checked by frame number. A
 // frame's file that does not exist yet needs only its folder checked, which the first frame's
 // check does; so beside it only the names the folder already holds are looked at, however many

@@ -31,6 +31,7 @@ scratch_tests=(
   unit:unit gles:gles snapshot:snapshot window:window package:package desktop_gl:desktop_gl
   static:'static;hardening' memcheck:'memcheck;hardening' wine:wine web:web bench:bench
   layout:layout setup:setup long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
+  command_line_fuzz:fuzz
 )
 
 # shellcheck source=tests/support/fail.sh
@@ -87,7 +88,7 @@ test_presets)
   rm -rf "$work/presets"
   mkdir -p "$work/presets"
   cp "$source/CMakePresets.json" "$work/presets/"
-  for tree in build-test build-sanitize; do
+  for tree in build-test build-sanitize build-fuzz; do
     mkdir -p "$work/presets/$tree"
     for test in "${scratch_tests[@]}"; do
       printf 'add_test(%s true)\nset_tests_properties(%s PROPERTIES LABELS "%s")\n' \
@@ -95,7 +96,7 @@ test_presets)
     done >"$work/presets/$tree/CTestTestfile.cmake"
   done
   for row in 'test:labels !~ /;long;/' 'sanitize:labels !~ /;(long|wine);/' \
-    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/'; do
+    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/' 'fuzz:labels ~ /;fuzz;/'; do
     preset=${row%%:*}
     diff -u <(names_where "${row#*:}") <(kept_by "$preset") >&2 ||
       fail "the $preset preset keeps other tests than those where ${row#*:} (above)"

@@ -12,7 +12,7 @@
 #   privileges         apt-get runs as root, else through sudo, else the set-up ends with one line
 #   run_command        run.sh builds and starts the program on a display, and without one
 #                      draws the animation into build/quillmere.gif
-#   test_command       test.sh installs the test list, then runs the two workflows
+#   test_command       test.sh installs the test list, then runs the three workflows
 #   test_packages      every program and library that the test tree's configuration found, and
 #                      every program that the tests run by name, comes from a package that the
 #                      test list installs (itself, or one it depends on) or from an Essential or
@@ -238,7 +238,7 @@ test_command)
   # test list, is missing.
   install='apt-get update -q;apt-get install -y -q libgtest-dev'
   rows=(
-    "|0|$install;cmake --workflow --preset test;cmake --workflow --preset sanitize"
+    "|0|$install;cmake --workflow --preset test;cmake --workflow --preset sanitize;cmake --workflow --preset fuzz"
     "cmake --workflow --preset test|1|$install;cmake --workflow --preset test"
   )
   for row in "${rows[@]}"; do
