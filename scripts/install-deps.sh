@@ -8,7 +8,7 @@ run_packages=(
   build-essential cmake pkg-config
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
-  libpng-dev libgif-dev
+  libpng-dev libgif-dev zlib1g-dev
   help2man file
 )
 test_packages=(

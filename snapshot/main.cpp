@@ -17,6 +17,7 @@
 #include "snapshot/options.h"
 #include "snapshot/pending_file.h"
 #include "snapshot/png_file.h"
+#include "snapshot/room.h"
 #include "snapshot/size_limits.h"
 #include "snapshot/still_files.h"
 
@@ -161,6 +162,31 @@ static bool startStill(const Options &options, int frame, std::string *error)
     return pendingOpen(&pending.back(), error);
 }
 
+// The room that a checked file to be swapped into place needs, at most bytes, in its folder.
+static FolderNeed fileNeed(const PendingFile &file, unsigned long long bytes)
+{
+    const std::string folder = folderOf(file.target);
+    return FolderNeed{ folder, 1, bytes, file.target.size() - folder.size() };
+}
+
+// The room that the stills need in their folders, every file kept until all are in place: the
+// checked ones where their checks found them, the rest new beside the output path. A device, a
+// FIFO or standard output needs none.
+static std::vector<FolderNeed> stillNeeds(const Options &options)
+{
+    const unsigned long long bytes = pngBound(options.width, options.height);
+    std::vector<FolderNeed> needs;
+    for (const auto &checked : checkedStills)
+        if (checked.second.kind == PendingKind::replace)
+            needs.push_back(fileNeed(checked.second, bytes));
+    // The last frame's name has the most digits.
+    const std::string last = stillPath(options, options.frames.back().last);
+    const std::string folder = folderOf(last);
+    needs.push_back(FolderNeed{ folder, frameCount(options.frames) - (long long)checkedStills.size(),
+                                bytes, last.size() - folder.size() });
+    return needs;
+}
+
 // The message for a writer's failure on the newest pending file.
 static std::string writeFailure(const std::string &why)
 {
@@ -171,7 +197,8 @@ static std::string writeFailure(const std::string &why)
 // path with the frame number put in for several.
 static bool writeStills(const Options &options, std::string *error)
 {
-    return checkStills(options, &checkedStills, error) && eachFrame(options.frames, [&](int frame) {
+    return checkStills(options, &checkedStills, error) && checkRoom(stillNeeds(options), error) &&
+           eachFrame(options.frames, [&](int frame) {
         std::vector<unsigned char> rgba;
         if (!drawFrame(frame, options, &rgba, error) || !startStill(options, frame, error))
             return false;
@@ -190,6 +217,9 @@ static bool writeAnimation(const Options &options, std::string *error)
     if (!pendingCheck(options.output, &file, error))
         return false;
     pending.push_back(file);
+    const unsigned long long bytes = gifBound(options.width, options.height, frameCount(options.frames));
+    if (file.kind == PendingKind::replace && !checkRoom({ fileNeed(file, bytes) }, error))
+        return false;
     if (!pendingOpen(&pending.back(), error))
         return false;
     // giflib's reason when writing fails; drawing failures go to *error directly.

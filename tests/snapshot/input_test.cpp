@@ -220,11 +220,12 @@ TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
     EXPECT_EQ(listing(work), std::vector<std::string>{});
 }
 
-// Far more frames than can be drawn before the signal comes.
+// Far more frames than can be drawn before the signal comes, and few enough that the room they
+// may need (a block each for the stills, 400 MB) is there, or the tool would refuse to start.
 INSTANTIATE_TEST_SUITE_P(
     Runs, SnapshotStopped,
-    ::testing::Values(StopCase{ "stills", { "-s", "8x8", "-f", "0-100000000" } },
-                      StopCase{ "animation", { "-a", "-s", "8x8", "-f", "0-100000000" } }),
+    ::testing::Values(StopCase{ "stills", { "-s", "8x8", "-f", "0-100000" } },
+                      StopCase{ "animation", { "-a", "-s", "8x8", "-f", "0-100000" } }),
     CaseName());
 
 TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
