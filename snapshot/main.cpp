@@ -17,6 +17,7 @@
 #include "snapshot/options.h"
 #include "snapshot/pending_file.h"
 #include "snapshot/png_file.h"
+#include "snapshot/progress.h"
 #include "snapshot/room.h"
 #include "snapshot/size_limits.h"
 #include "snapshot/still_files.h"
@@ -91,9 +92,10 @@ static std::string printable(const std::string &text)
     return shown;
 }
 
-// Prints message as the tool's one line of error and gives back status.
+// Prints message as the tool's one line of error, on a line of its own, and gives back status.
 static int report(const std::string &message, int status)
 {
+    progressEnd();
     fprintf(stderr, "quillmere-snapshot: %s\n", printable(message).c_str());
     return status;
 }
@@ -104,15 +106,19 @@ static std::string stopped(int number)
     return std::string("stopped: ") + strsignal(number);
 }
 
-// Calls step for every frame of the ranges in ascending order, until one returns false.
+// Calls step for every frame of the ranges in ascending order, until one returns false, and
+// counts each done in the progress line.
 template <typename Step>
 static bool eachFrame(const std::vector<FrameRange> &frames, Step step)
 {
+    long long done = 0;
     for (const FrameRange &range : frames)
         // Counted in long long: the last frame may be INT_MAX.
-        for (long long frame = range.first; frame <= range.last; ++frame)
+        for (long long frame = range.first; frame <= range.last; ++frame) {
             if (!step((int)frame))
                 return false;
+            progressUpdate(++done);
+        }
     return true;
 }
 
@@ -299,8 +305,11 @@ static int drawAndWrite(const Options &options)
     init();
     reshape(options.width, options.height);
 
-    if (drawAndCommit(options, &error))
+    progressStart(frameCount(options.frames), !options.quiet);
+    if (drawAndCommit(options, &error)) {
+        progressEnd();
         return 0;
+    }
     // A stop signal held back while the files were put in place is taken now.
     sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
     if (stopSignal)

@@ -47,6 +47,9 @@ std::string helpText(void)
         "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png;\n"
         "                      - writes the one picture (a single PNG frame, or the GIF) to\n"
         "                      standard output, and is refused for several PNG frames\n"
+        "  -q, --quiet         no progress line; without it, a run that lasts more than a second\n"
+        "                      shows one on standard error when that is a terminal: the frames\n"
+        "                      done of all, the rate and the time left, erased at the end\n"
         "  -h, --help          show this help and exit\n"
         "\n"
         "Every destination is checked before anything is written: an existing folder, or a folder\n"
@@ -75,11 +78,12 @@ static const option longOptions[] = {
     { "animate", no_argument, nullptr, 'a' },
     { "output", required_argument, nullptr, 'o' },
     { "help", no_argument, nullptr, 'h' },
+    { "quiet", no_argument, nullptr, 'q' },
     { nullptr, 0, nullptr, 0 },
 };
 
 // The leading colon makes getopt_long tell a missing value (':') from an unknown option ('?').
-static const char shortOptions[] = ":s:f:ao:h";
+static const char shortOptions[] = ":s:f:ao:hq";
 
 // The text in double quotes, as every message shows a value.
 static std::string quoted(const std::string &text)
@@ -188,7 +192,7 @@ static std::string rejected(int result, const char *argument)
     if (result == ':')
         return "option " + quoted(argument) + " needs a value (see --help)";
     // optopt names the option's own letter when a known option was given a value.
-    if (optopt == 'a' || optopt == 'h')
+    if (optopt == 'a' || optopt == 'h' || optopt == 'q')
         return "option " + quoted(argument) + " takes no value (see --help)";
     if (optopt != 0)
         return "unknown option " + quoted(std::string("-") + (char)optopt) + " (see --help)";
@@ -197,7 +201,7 @@ static std::string rejected(int result, const char *argument)
 
 bool parseOptions(int argc, char **argv, Options *options, std::string *error)
 {
-    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false };
+    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false, false };
     bool framesGiven = false, outputGiven = false;
     opterr = 0;
     int result;
@@ -225,6 +229,9 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error)
             break;
         case 'h':
             options->help = true;
+            break;
+        case 'q':
+            options->quiet = true;
             break;
         default:
             *error = rejected(result, argv[optind - 1]);

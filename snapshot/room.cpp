@@ -5,7 +5,6 @@
 #include "snapshot/room.h"
 
 #include <errno.h>
-#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 
+#include "snapshot/figures.h"
 #include "snapshot/pending_file.h"
 
 // Bytes of a folder entry around its name, and the multiple that it is rounded up to, as ext4
@@ -20,10 +20,6 @@
 static const size_t entryHeaderBytes = 8;
 static const size_t entryAlignment = 4;
 static const unsigned long long entriesPerFile = 2;
-
-// The steps between units of size, and the units: decimal, as disks are sold.
-static const unsigned long long unitStep = 1000;
-static const char *const sizeUnits[] = { "kB", "MB", "GB", "TB", "PB", "EB" };
 
 namespace {
 
@@ -39,43 +35,6 @@ struct DeviceNeed {
 };
 
 }  // namespace
-
-// A count with its thousands apart: "2,147,483,648".
-static std::string countText(unsigned long long count)
-{
-    std::string digits = std::to_string(count);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
-}
-
-// bytes as a person reads them, to three figures ("980 bytes", "7.12 GB", "60.0 MB"), rounded
-// up or down.
-static std::string sizeText(unsigned long long bytes, bool roundUp)
-{
-    if (bytes < unitStep)
-        return std::to_string(bytes) + " bytes";
-    // The unit in which bytes is at least 1 and under 1000, and 100 times bytes in it, whole;
-    // in long double, which holds every such number to well within a hundredth.
-    size_t unit = 0;
-    long double value = (long double)bytes / unitStep;
-    while (value >= unitStep && unit + 1 < sizeof sizeUnits / sizeof *sizeUnits) {
-        value /= unitStep;
-        ++unit;
-    }
-    // Three figures: two decimals under 10, one under 100, none above.
-    const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
-    long double scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
-    const long double shown = (roundUp ? ceill(value * scale) : floorl(value * scale)) / scale;
-    // Rounding up can reach the next unit's 1000; the next unit then shows it as 1.00.
-    if (shown >= unitStep && unit + 1 < sizeof sizeUnits / sizeof *sizeUnits)
-        return std::string("1.00 ") + sizeUnits[unit + 1];
-    char text[32];
-    snprintf(text, sizeof text, "%.*Lf %s", decimals, shown, sizeUnits[unit]);
-    return text;
-}
 
 // "1 file" or "N files".
 static std::string filesText(unsigned long long files)

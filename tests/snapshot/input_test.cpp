@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{ "unknownShortOption", { "-x" }, "-x", "unknown option" },
         BadInputCase{ "missingValue", { "--frames", "0", "--output" }, "--output", "needs a value" },
         BadInputCase{ "valueForAFlag", { "--animate=yes" }, "--animate=yes", "takes no value" },
+        BadInputCase{ "valueForQuiet", { "--quiet=1" }, "--quiet=1", "takes no value" },
         BadInputCase{ "strayArgument", { "picture.png" }, "picture.png", "unexpected argument" },
         BadInputCase{ "emptyOutput", { "--output=" }, "", "empty" }),
     CaseName());
@@ -236,7 +237,7 @@ TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.errors, "");
         for (const char *option : { "-s, --size WxH", "-f, --frames LIST", "-a, --animate", "-o, --output PATH",
-                                    "-h, --help" })
+                                    "-q, --quiet", "-h, --help" })
             EXPECT_NE(result.output.find(option), std::string::npos) << option;
         // The numbers it states, retyped: the bounce's period and its frames, the largest frame
         // number and the device's screen.
