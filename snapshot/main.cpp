@@ -15,6 +15,7 @@
 #include "scene/scene.h"
 #include "snapshot/gif_file.h"
 #include "snapshot/options.h"
+#include "snapshot/passes.h"
 #include "snapshot/pending_file.h"
 #include "snapshot/png_file.h"
 #include "snapshot/progress.h"
@@ -136,13 +137,13 @@ static bool stepTo(int frame, std::string *error)
     return true;
 }
 
-// Draws frame and reads its pixels back.
+// Draws frame, as it stands after the passes the options ask for, and reads its pixels back.
 static bool drawFrame(int frame, const Options &options, std::vector<unsigned char> *rgba,
                       std::string *error)
 {
     if (!stepTo(frame, error))
         return false;
-    display();
+    drawFirstPasses(options.passes);
     *rgba = offscreenPixels(options.width, options.height);
     const GLenum code = glGetError();
     if (code != GL_NO_ERROR) {

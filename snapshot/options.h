@@ -20,6 +20,7 @@ struct Options {
     std::string output;              // the file, or the pattern for several PNG files
     bool help;                       // show the help and draw nothing
     bool quiet;                      // no progress line, even on a terminal
+    int passes;                      // the frame's passes drawn, 1 to passCount; all by default
 };
 
 // The --help text.

@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{ "missingValue", { "--frames", "0", "--output" }, "--output", "needs a value" },
         BadInputCase{ "valueForAFlag", { "--animate=yes" }, "--animate=yes", "takes no value" },
         BadInputCase{ "valueForQuiet", { "--quiet=1" }, "--quiet=1", "takes no value" },
+        BadInputCase{ "passesZero", { "--passes", "0" }, "0", "expected 1 to 4" },
+        BadInputCase{ "passesFive", { "-p", "5" }, "5", "expected 1 to 4" },
+        BadInputCase{ "passesWord", { "--passes=two" }, "two", "not a whole number" },
+        BadInputCase{ "passesMissing", { "--passes" }, "--passes", "needs a value" },
+        BadInputCase{ "maskAnimated", { "-a", "-p", "1" }, "1", "with --animate" },
         BadInputCase{ "strayArgument", { "picture.png" }, "picture.png", "unexpected argument" },
         BadInputCase{ "emptyOutput", { "--output=" }, "", "empty" }),
     CaseName());
@@ -237,7 +242,7 @@ TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.errors, "");
         for (const char *option : { "-s, --size WxH", "-f, --frames LIST", "-a, --animate", "-o, --output PATH",
-                                    "-q, --quiet", "-h, --help" })
+                                    "-p, --passes N", "-q, --quiet", "-h, --help" })
             EXPECT_NE(result.output.find(option), std::string::npos) << option;
         // The numbers it states, retyped: the bounce's period and its frames, the largest frame
         // number and the device's screen.
