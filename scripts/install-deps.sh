@@ -9,7 +9,7 @@ run_packages=(
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev zlib1g-dev
-  help2man file
+  help2man file netpbm
 )
 test_packages=(
   "${run_packages[@]}"
