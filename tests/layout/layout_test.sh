@@ -19,6 +19,7 @@ find_package(GIF
 find_package(GLUT
 find_package(OpenGL
 find_package(PNG
+find_package(ZLIB
 find_program(GZIP_PROGRAM
 find_program(HELP2MAN_PROGRAM'
 
