@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillmere developers
 // SPDX-License-Identifier: Zlib
 
-// The scene's tables, its pose and the four-pass frame.
+// The scene's tables, its pose and the frame in its four passes.
 #include "scene/scene.h"
 
 #include "camera/camera.h"
@@ -113,43 +113,50 @@ void drawCube(void)
     glPopMatrix();
 }
 
-void display(void)
+void beginFrame(void)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glLoadIdentity();
     lookAt(eyePosition[0], eyePosition[1], eyePosition[2], 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+}
 
-    // Pass 1: the floor marks its pixels in the stencil buffer and nothing else. It leaves no
-    // depth, since the mirror image lies beyond it and would fail the depth test everywhere.
+void drawFloorMask(void)
+{
+    // Stencil only, and no depth either, since the mirror image lies beyond the floor and would
+    // fail the depth test everywhere.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
+    // On until the mirror image has been drawn inside the mask.
     glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, 1, 1);
+    glVertexPointer(3, GL_FLOAT, 0, floorVertices);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void drawReflection(void)
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glPushMatrix();
     {
-        glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-        glStencilFunc(GL_ALWAYS, 1, 1);
-        glVertexPointer(3, GL_FLOAT, 0, floorVertices);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-
-        // Pass 2: the mirror image, drawn only where the floor marked the stencil.
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilFunc(GL_EQUAL, 1, 1);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glPushMatrix();
-        {
-            glScalef(1.0f, -1.0f, 1.0f);
-            // The reflection reverses every triangle's winding on the screen: the faces turned
-            // towards the eye now wind clockwise, so culling front faces keeps exactly those.
-            glCullFace(GL_FRONT);
-            drawCube();
-            glCullFace(GL_BACK);
-        }
-        glPopMatrix();
+        glScalef(1.0f, -1.0f, 1.0f);
+        // The reflection reverses every triangle's winding on the screen: the faces turned
+        // towards the eye now wind clockwise, so culling front faces keeps exactly those.
+        glCullFace(GL_FRONT);
+        drawCube();
+        glCullFace(GL_BACK);
     }
+    glPopMatrix();
+    // The mask's last use: the passes after this one draw wherever their geometry falls.
     glDisable(GL_STENCIL_TEST);
+}
 
-    // Pass 3: the floor in translucent white over the mirror image and the background.
+void blendFloor(void)
+{
     glEnable(GL_BLEND);
     {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -159,10 +166,16 @@ void display(void)
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     glDisable(GL_BLEND);
+}
 
-    // Pass 4: the cube itself, unblended, since its colours carry alpha 0.
-    drawCube();
+// The cube itself comes last, unblended, since its colours carry alpha 0.
+void (*const framePasses[passCount])(void) = { drawFloorMask, drawReflection, blendFloor, drawCube };
 
+void display(void)
+{
+    beginFrame();
+    for (void (*const pass)(void) : framePasses)
+        pass();
     glFlush();
     glutSwapBuffers();
 }

@@ -80,7 +80,24 @@ void resetPose(void);
 // Draws the cube at the current pose under the current modelview matrix, which it restores.
 void drawCube(void);
 
-// GLUT display callback: draws one frame in four passes and presents it.
+// The start of every frame: colour, depth and stencil cleared, and the camera placed on the
+// modelview matrix.
+void beginFrame(void);
+
+// The frame's passes, each starting from the state that the ones before it leave.
+// Pass 1: the floor marks its pixels in the stencil buffer, and writes nothing else.
+void drawFloorMask(void);
+// Pass 2: the cube reflected in the floor plane, drawn only where the floor marked the stencil.
+void drawReflection(void);
+// Pass 3: the floor in translucent white, blended over the mirror image and the background.
+void blendFloor(void);
+// Pass 4 is drawCube: the cube itself, on top.
+
+// The passes in the order display draws them after beginFrame.
+static const int passCount = 4;
+extern void (*const framePasses[passCount])(void);
+
+// GLUT display callback: draws one frame, beginFrame and then every pass, and presents it.
 void display(void);
 
 // GLUT idle callback: advances the pose by one step and asks for a redisplay.

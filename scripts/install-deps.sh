@@ -13,8 +13,8 @@ run_packages=(
   build-essential cmake pkg-config
   libglut-dev libgl-dev libegl-dev libgles-dev libx11-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
-  libpng-dev libgif-dev
-  help2man file
+  libpng-dev libgif-dev zlib1g-dev
+  help2man file netpbm
 )
 test_packages=(
   "${run_packages[@]}"

@@ -21,6 +21,22 @@ static const int frameDelay = 3;
 // The most pixels a GIF can hold across or down: its sizes are 16-bit.
 static const int largestSide = 65535;
 
+// Bytes of the file around its frames: the header and screen descriptor (13), the palette, the
+// endless loop's application extension (19) and the trailer (1).
+static const unsigned long long gifFileBytes = 13 + 3 * paletteSize + 19 + 1;
+
+// Bytes of a frame around its compressed pixels: the graphic control extension (8), the image
+// descriptor (10), the LZW code size (1) and the data's terminating empty block (1).
+static const unsigned long long gifFrameBytes = 8 + 10 + 1 + 1;
+
+// The widest LZW code, bits, and the codes that giflib adds to its table between two clear
+// codes: from the first after the colours, the clear code and the end code (258) to 4095.
+static const unsigned long long widestCode = 12;
+static const unsigned long long codesPerTable = 4095 - 258;
+
+// The most bytes of a data sub-block, each of which follows its length byte.
+static const unsigned long long subBlockBytes = 255;
+
 // The animation being written and its size in pixels.
 static GifFileType *gif = nullptr;
 static int gifWidth = 0;
@@ -111,6 +127,17 @@ bool gifAddFrame(const std::vector<unsigned char> &rgba, std::string *error)
             return fail(gif->Error, error);
     }
     return true;
+}
+
+unsigned long long gifBound(int width, int height, long long frames)
+{
+    const unsigned long long pixels = (unsigned long long)width * (unsigned long long)height;
+    // giflib sends a clear code, then one code a pixel at most, a clear code each time its table
+    // fills, and the end code.
+    const unsigned long long codes = 1 + pixels + pixels / codesPerTable + 1;
+    const unsigned long long data = (codes * widestCode + 7) / 8;
+    const unsigned long long subBlocks = (data + subBlockBytes - 1) / subBlockBytes;
+    return gifFileBytes + (unsigned long long)frames * (gifFrameBytes + subBlocks + data);
 }
 
 bool gifEnd(std::string *error)

@@ -18,6 +18,10 @@ bool gifBegin(FILE *stream, int width, int height, std::string *error);
 // gives them; each is mapped to the nearest palette colour.
 bool gifAddFrame(const std::vector<unsigned char> &rgba, std::string *error);
 
+// The most bytes that an animation of frames width x height frames can take, whatever their
+// pixels.
+unsigned long long gifBound(int width, int height, long long frames);
+
 // Ends the animation and releases giflib's state, also after a failure; the stream stays open.
 bool gifEnd(std::string *error);
 

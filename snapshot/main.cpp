@@ -18,8 +18,11 @@
 #include "scene/scene.h"
 #include "snapshot/gif_file.h"
 #include "snapshot/options.h"
+#include "snapshot/passes.h"
 #include "snapshot/pending_file.h"
 #include "snapshot/png_file.h"
+#include "snapshot/progress.h"
+#include "snapshot/room.h"
 #include "snapshot/size_limits.h"
 #include "snapshot/still_files.h"
 
@@ -93,9 +96,10 @@ static std::string printable(const std::string &text)
     return shown;
 }
 
-// Prints message as the tool's one line of error and gives back status.
+// Prints message as the tool's one line of error, on a line of its own, and gives back status.
 static int report(const std::string &message, int status)
 {
+    progressEnd();
     fprintf(stderr, "quillmere-snapshot: %s\n", printable(message).c_str());
     return status;
 }
@@ -106,15 +110,19 @@ static std::string stopped(int number)
     return std::string("stopped: ") + strsignal(number);
 }
 
-// Calls step for every frame of the ranges in ascending order, until one returns false.
+// Calls step for every frame of the ranges in ascending order, until one returns false, and
+// counts each done in the progress line.
 template <typename Step>
 static bool eachFrame(const std::vector<FrameRange> &frames, Step step)
 {
+    long long done = 0;
     for (const FrameRange &range : frames)
         // Counted in long long: the last frame may be INT_MAX.
-        for (long long frame = range.first; frame <= range.last; ++frame)
+        for (long long frame = range.first; frame <= range.last; ++frame) {
             if (!step((int)frame))
                 return false;
+            progressUpdate(++done);
+        }
     return true;
 }
 
@@ -132,13 +140,13 @@ static bool stepTo(int frame, std::string *error)
     return true;
 }
 
-// Draws frame and reads its pixels back.
+// Draws frame, as it stands after the passes the options ask for, and reads its pixels back.
 static bool drawFrame(int frame, const Options &options, std::vector<unsigned char> *rgba,
                       std::string *error)
 {
     if (!stepTo(frame, error))
         return false;
-    display();
+    drawFirstPasses(options.passes);
     *rgba = offscreenPixels(options.width, options.height);
     const GLenum code = glGetError();
     if (code != GL_NO_ERROR) {
@@ -164,6 +172,31 @@ static bool startStill(const Options &options, int frame, std::string *error)
     return pendingOpen(&pending.back(), error);
 }
 
+// The room that a checked file to be swapped into place needs, at most bytes, in its folder.
+static FolderNeed fileNeed(const PendingFile &file, unsigned long long bytes)
+{
+    const std::string folder = folderOf(file.target);
+    return FolderNeed{ folder, 1, bytes, file.target.size() - folder.size() };
+}
+
+// The room that the stills need in their folders, every file kept until all are in place: the
+// checked ones where their checks found them, the rest new beside the output path. A device, a
+// FIFO or standard output needs none.
+static std::vector<FolderNeed> stillNeeds(const Options &options)
+{
+    const unsigned long long bytes = pngBound(options.width, options.height);
+    std::vector<FolderNeed> needs;
+    for (const auto &checked : checkedStills)
+        if (checked.second.kind == PendingKind::replace)
+            needs.push_back(fileNeed(checked.second, bytes));
+    // The last frame's name has the most digits.
+    const std::string last = stillPath(options, options.frames.back().last);
+    const std::string folder = folderOf(last);
+    needs.push_back(FolderNeed{ folder, frameCount(options.frames) - (long long)checkedStills.size(),
+                                bytes, last.size() - folder.size() });
+    return needs;
+}
+
 // The message for a writer's failure on the newest pending file.
 static std::string writeFailure(const std::string &why)
 {
@@ -174,7 +207,8 @@ static std::string writeFailure(const std::string &why)
 // path with the frame number put in for several.
 static bool writeStills(const Options &options, std::string *error)
 {
-    return checkStills(options, &checkedStills, error) && eachFrame(options.frames, [&](int frame) {
+    return checkStills(options, &checkedStills, error) && checkRoom(stillNeeds(options), error) &&
+           eachFrame(options.frames, [&](int frame) {
         std::vector<unsigned char> rgba;
         if (!drawFrame(frame, options, &rgba, error) || !startStill(options, frame, error))
             return false;
@@ -193,6 +227,9 @@ static bool writeAnimation(const Options &options, std::string *error)
     if (!pendingCheck(options.output, &file, error))
         return false;
     pending.push_back(file);
+    const unsigned long long bytes = gifBound(options.width, options.height, frameCount(options.frames));
+    if (file.kind == PendingKind::replace && !checkRoom({ fileNeed(file, bytes) }, error))
+        return false;
     if (!pendingOpen(&pending.back(), error))
         return false;
     // giflib's reason when writing fails; drawing failures go to *error directly.
@@ -272,8 +309,11 @@ static int drawAndWrite(const Options &options)
     init();
     reshape(options.width, options.height);
 
-    if (drawAndCommit(options, &error))
+    progressStart(frameCount(options.frames), !options.quiet);
+    if (drawAndCommit(options, &error)) {
+        progressEnd();
         return 0;
+    }
     // A stop signal held back while the files were put in place is taken now.
     sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
     if (stopSignal)

@@ -15,3 +15,15 @@ tool=$top/build/quillmere-snapshot
 mkdir -p "$top/docs/images"
 "$tool" --frames 51 --output "$top/docs/images/top-of-bounce.png"
 "$tool" --animate --output "$top/docs/images/bounce.gif"
+# The four passes of frame 51 side by side, each picture the frame as it stands after its pass:
+# the stencil mask, the mirror image inside it, the floor blended over that, the cube on top;
+# light grey gaps, which neither the mask's white nor the floor's grey is.
+passes=$(mktemp -d)
+trap 'rm -rf "$passes"' EXIT
+for pass in 1 2 3 4; do
+  "$tool" --frames 51 --passes "$pass" --output "$passes/pass-$pass.png"
+  pngtopnm "$passes/pass-$pass.png" >"$passes/pass-$pass.ppm"
+done
+ppmmake rgb:c0/c0/c0 8 320 >"$passes/gap.ppm"
+pnmcat -lr "$passes/pass-1.ppm" "$passes/gap.ppm" "$passes/pass-2.ppm" "$passes/gap.ppm" \
+  "$passes/pass-3.ppm" "$passes/gap.ppm" "$passes/pass-4.ppm" | pnmtopng >"$top/docs/images/passes.png"

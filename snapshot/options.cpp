@@ -30,6 +30,7 @@ std::string helpText(void)
     const std::string lastFrame = std::to_string(INT_MAX);
     const std::string period = std::to_string(bouncePeriod);
     const std::string wholeBounce = "0-" + std::to_string(bouncePeriod - 1);
+    const std::string passes = std::to_string(passCount);
     return "Usage: quillmere-snapshot [OPTION]...\n"
         "Draws frames of the Quillmere scene in an offscreen OpenGL ES 1.1 context (EGL, no X\n"
         "server) and writes them as PNG pictures, or all together as one animated GIF.\n"
@@ -50,6 +51,13 @@ std::string helpText(void)
         "                      extension: --frames 0,51 -o shot.png writes shot-0.png, shot-51.png;\n"
         "                      - writes the one picture (a single PNG frame, or the GIF) to\n"
         "                      standard output, and is refused for several PNG frames\n"
+        "  -p, --passes N      draw each frame as it stands after its first N passes, 1 to " + passes + "\n"
+        "                      (default " + passes + ", the whole frame): 1, the floor's stencil mask, in\n"
+        "                      white on black; 2, the cube's mirror image, inside that mask; 3, the\n"
+        "                      floor blended over it; 4, the cube itself on top; not 1 with --animate\n"
+        "  -q, --quiet         no progress line; without it, a run that lasts more than a second\n"
+        "                      shows one on standard error when that is a terminal: the frames\n"
+        "                      done of all, the rate and the time left, erased at the end\n"
         "  -h, --help          show this help and exit\n"
         "\n"
         "Every destination is checked before anything is written: an existing folder, or a folder\n"
@@ -57,6 +65,10 @@ std::string helpText(void)
         "under a temporary name (.quillmere-XXXXXX) in its own folder and renamed into place once\n"
         "all of them are complete; if one cannot be put in place, the files already replaced are\n"
         "put back, so a failed run leaves every destination as it found it.\n"
+        "Before drawing, the room left on each destination's file system, in bytes and in files,\n"
+        "is checked against the most that the run's files can take together (all are kept until\n"
+        "the end): a run that might not fit is refused, with exit 1, and nothing is written.\n"
+        "A device, a FIFO or standard output is not measured.\n"
         "A symbolic link is followed: the file it names is replaced and the link kept. An existing\n"
         "device or FIFO is opened and written directly; nothing is renamed over it.\n"
         "A file-size limit (ulimit -f) makes the write fail (\"File too large\"), with exit 1.\n"
@@ -74,11 +86,13 @@ static const option longOptions[] = {
     { "animate", no_argument, nullptr, 'a' },
     { "output", required_argument, nullptr, 'o' },
     { "help", no_argument, nullptr, 'h' },
+    { "quiet", no_argument, nullptr, 'q' },
+    { "passes", required_argument, nullptr, 'p' },
     { nullptr, 0, nullptr, 0 },
 };
 
 // The leading colon makes getopt_long tell a missing value (':') from an unknown option ('?').
-static const char shortOptions[] = ":s:f:ao:h";
+static const char shortOptions[] = ":s:f:ao:hqp:";
 
 // The text in double quotes, as every message shows a value.
 static std::string quoted(const std::string &text)
@@ -181,13 +195,29 @@ static bool parseFrames(const std::string &text, Options *options, std::string *
     return true;
 }
 
+// Reads how many of the frame's passes to draw: a whole number from 1 to passCount.
+static bool parsePasses(const std::string &text, Options *options, std::string *error)
+{
+    const std::string expected = "expected 1 to " + std::to_string(passCount) + ", the passes drawn";
+    std::string why;
+    if (!parseNumber(text, &options->passes, &why)) {
+        *error = "--passes " + quoted(text) + ": " + why + "; " + expected;
+        return false;
+    }
+    if (options->passes < 1 || options->passes > passCount) {
+        *error = "--passes " + quoted(text) + ": " + expected;
+        return false;
+    }
+    return true;
+}
+
 // The message for what getopt_long rejected: ':' for a missing value, '?' for anything else.
 static std::string rejected(int result, const char *argument)
 {
     if (result == ':')
         return "option " + quoted(argument) + " needs a value (see --help)";
     // optopt names the option's own letter when a known option was given a value.
-    if (optopt == 'a' || optopt == 'h')
+    if (optopt == 'a' || optopt == 'h' || optopt == 'q')
         return "option " + quoted(argument) + " takes no value (see --help)";
     if (optopt != 0)
         return "unknown option " + quoted(std::string("-") + (char)optopt) + " (see --help)";
@@ -196,7 +226,7 @@ static std::string rejected(int result, const char *argument)
 
 bool parseOptions(int argc, char **argv, Options *options, std::string *error)
 {
-    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false };
+    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false, false, passCount };
     bool framesGiven = false, outputGiven = false;
     opterr = 0;
     int result;
@@ -225,6 +255,13 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error)
         case 'h':
             options->help = true;
             break;
+        case 'q':
+            options->quiet = true;
+            break;
+        case 'p':
+            if (!parsePasses(optarg, options, error))
+                return false;
+            break;
         default:
             *error = rejected(result, argv[optind - 1]);
             return false;
@@ -238,6 +275,11 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error)
         options->frames = { { 0, options->animate ? bouncePeriod - 1 : 0 } };
     if (!outputGiven)
         options->output = options->animate ? defaultAnimation : defaultStill;
+    if (options->animate && options->passes == 1) {
+        *error = "--passes \"1\" with --animate: the stencil mask does not move, and the animation's "
+                 "palette has no white for it; draw it as a PNG";
+        return false;
+    }
     if (options->output == standardOutputName && !options->animate && frameCount(options->frames) > 1) {
         *error = "--output \"-\": several PNG frames cannot all go to standard output";
         return false;

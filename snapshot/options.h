@@ -22,6 +22,8 @@ struct Options {
     bool animate;                    // one animated GIF instead of a PNG per frame
     std::string output;              // the file, or the pattern for several PNG files
     bool help;                       // show the help and draw nothing
+    bool quiet;                      // no progress line, even on a terminal
+    int passes;                      // the frame's passes drawn, 1 to passCount; all by default
 };
 
 // The --help text.

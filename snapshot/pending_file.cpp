@@ -17,9 +17,7 @@
 
 const char standardOutputName[] = "-";
 
-// The temporary's name in the destination's folder: hidden, and of a fixed length whatever the
-// destination's name, so that a name the folder takes always leaves room for it.
-static const char temporaryName[] = ".quillmere-XXXXXX";
+const char temporaryName[] = ".quillmere-XXXXXX";
 
 // The most symbolic links followed from one destination, as the kernel allows (MAXSYMLINKS).
 static const int linkLimit = 40;
@@ -30,8 +28,7 @@ static std::string failure(const std::string &path)
     return "cannot write \"" + path + "\": " + strerror(errno);
 }
 
-// The folder part of path, with its closing slash; empty for a name in the current folder.
-static std::string folderOf(const std::string &path)
+std::string folderOf(const std::string &path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);

@@ -33,6 +33,14 @@ struct PendingFile {
 // The name that "-" gives standard output as a destination.
 extern const char standardOutputName[];
 
+// A temporary's name in its folder, before mkstemp puts other characters for the Xs: hidden, and
+// of a fixed length whatever the destination's name, so that a name the folder takes always
+// leaves room for it.
+extern const char temporaryName[];
+
+// The folder part of path, with its closing slash; empty for a name in the current folder.
+std::string folderOf(const std::string &path);
+
 // Checks that path can be written before anything is: an existing folder is refused, a device
 // or FIFO is opened (which waits for a FIFO's reader), and for a regular or new file the
 // symbolic links are followed and the folder it goes in must be writable.

@@ -10,6 +10,14 @@
 #include <cstddef>
 
 #include <png.h>
+#include <zlib.h>
+
+// Bytes of a file around its compressed rows: the signature (8), the IHDR chunk (12 and its 13
+// bytes of data) and the IEND chunk (12).
+static const unsigned long long pngFrameBytes = 8 + 25 + 12;
+
+// Bytes that a chunk adds to its data: its length, its type and its checksum.
+static const unsigned long long chunkBytes = 12;
 
 // Records libpng's message where writePng asked it to, and returns to writePng's setjmp.
 static void onError(png_structp png, png_const_charp message)
@@ -60,4 +68,17 @@ bool writePng(FILE *stream, const std::vector<unsigned char> &rgba, int width, i
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+unsigned long long pngBound(int width, int height)
+{
+    // A row is its filter byte and three bytes a pixel. A size the GL can draw keeps this far
+    // below 2^32, so zlib takes it whole also where its lengths are 32 bits.
+    const unsigned long long rows = (unsigned long long)height * (1 + 3 * (unsigned long long)width);
+    // zlib's bound for its own window and memory, which libpng keeps (it narrows the window only
+    // for rows that then fit in it whole): each block stored as it is, at worst.
+    const unsigned long long compressed = compressBound((uLong)rows);
+    // libpng hands the stream out in IDAT chunks of PNG_ZBUF_SIZE bytes.
+    const unsigned long long chunks = (compressed + PNG_ZBUF_SIZE - 1) / PNG_ZBUF_SIZE;
+    return pngFrameBytes + compressed + chunks * chunkBytes;
 }

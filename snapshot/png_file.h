@@ -15,4 +15,7 @@
 bool writePng(FILE *stream, const std::vector<unsigned char> &rgba, int width, int height,
               std::string *error);
 
+// The most bytes that writePng can write for a width x height frame, whatever its pixels.
+unsigned long long pngBound(int width, int height);
+
 #endif

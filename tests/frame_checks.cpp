@@ -401,3 +401,25 @@ int litPixelsWhereOnlyTheMirrorReaches(const std::vector<unsigned char> &rgba, c
         }
     return lit;
 }
+
+// Where the polygon lies in the frame's pixels, as floorCover and cubeCover give it.
+static std::vector<int> cover(const Polygon &polygon, const FrameView &view)
+{
+    std::vector<int> inside((size_t)view.width * (size_t)view.height);
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const double depth = depthInside(polygon, { x + 0.5, y + 0.5 });
+            inside[(size_t)y * (size_t)view.width + (size_t)x] = depth >= edgeMargin ? 1 : depth <= -edgeMargin ? 0 : -1;
+        }
+    return inside;
+}
+
+std::vector<int> floorCover(const FrameView &view)
+{
+    return cover(floorOutline(view), view);
+}
+
+std::vector<int> cubeCover(const FrameView &view, float cubeHeight, float xrot, float yrot)
+{
+    return cover(cubeOutline(view, cubeHeight, xrot, yrot, false), view);
+}

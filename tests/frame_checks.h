@@ -34,4 +34,10 @@ int mirrorPixelsOutsideFloor(const FrameView &view, float cubeHeight, float xrot
 int litPixelsWhereOnlyTheMirrorReaches(const std::vector<unsigned char> &rgba, const FrameView &view,
                                        float cubeHeight, float xrot, float yrot);
 
+// Where the floor, or the real cube at the pose, lies in a frame, a value a pixel, bottom row
+// first: 1 inside its outline by at least the checks' margin, 0 outside by at least as much, and
+// -1 nearer to the outline, where rasterisation decides.
+std::vector<int> floorCover(const FrameView &view);
+std::vector<int> cubeCover(const FrameView &view, float cubeHeight, float xrot, float yrot);
+
 #endif

@@ -148,6 +148,79 @@ TEST_F(Frame, MakesFourteenDrawsAndOneSwap)
     EXPECT_EQ(offscreenSwaps, swapsBefore + 1);
 }
 
+// The calls that drawCube makes, at the pose after one idle call.
+std::vector<std::string> cubeCalls()
+{
+    std::vector<std::string> calls = { glCallText("glPushMatrix"), glCallText("glEnableClientState", GL_COLOR_ARRAY),
+                                       glCallText("glTranslatef", 0.0f, 1.02f, 0.0f),
+                                       glCallText("glRotatef", 2.0f, 1.0f, 0.0f, 0.0f),
+                                       glCallText("glRotatef", 3.0f, 0.0f, 1.0f, 0.0f),
+                                       glCallText("glVertexPointer", 3, GL_FLOAT, 0, "[-0.5 -0.5 0.5]") };
+    for (int first = 0; first < 24; first += 4)
+        calls.push_back(glCallText("glDrawArrays", GL_TRIANGLE_STRIP, first, 4));
+    calls.push_back(glCallText("glDisableClientState", GL_COLOR_ARRAY));
+    calls.push_back(glCallText("glPopMatrix"));
+    return calls;
+}
+
+// Every call of a frame, in order and with its arguments, retyped on purpose from the written
+// rule: the passes' functions must make them as the one display did before them.
+TEST_F(Frame, MakesTheWrittenCallsInTheWrittenOrder)
+{
+    prepareAt(240, 320, 1);
+    std::vector<std::string> calls;
+    const int swapsBefore = offscreenSwaps;
+    glCallLog = &calls;
+    display();
+    glCallLog = nullptr;
+
+    const std::string floor = "[-3 0 3]";
+    std::vector<std::string> expected = {
+        glCallText("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT),
+        glCallText("glLoadIdentity"),
+        // lookAt: its rotation, then the eye moved to the origin.
+        glCallText("glMultMatrixf"),
+        glCallText("glTranslatef", -0.0f, -3.0f, -7.0f),
+        // The floor into the stencil only.
+        glCallText("glColorMask", GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE),
+        glCallText("glDepthMask", GL_FALSE),
+        glCallText("glEnable", GL_STENCIL_TEST),
+        glCallText("glStencilOp", GL_REPLACE, GL_REPLACE, GL_REPLACE),
+        glCallText("glStencilFunc", GL_ALWAYS, 1, 1u),
+        glCallText("glVertexPointer", 3, GL_FLOAT, 0, floor),
+        glCallText("glColor4f", 1.0f, 1.0f, 1.0f, 1.0f),
+        glCallText("glDrawArrays", GL_TRIANGLE_STRIP, 0, 4),
+        // The mirror image inside it.
+        glCallText("glColorMask", GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE),
+        glCallText("glDepthMask", GL_TRUE),
+        glCallText("glStencilFunc", GL_EQUAL, 1, 1u),
+        glCallText("glStencilOp", GL_KEEP, GL_KEEP, GL_KEEP),
+        glCallText("glPushMatrix"),
+        glCallText("glScalef", 1.0f, -1.0f, 1.0f),
+        glCallText("glCullFace", GL_FRONT),
+    };
+    const std::vector<std::string> cube = cubeCalls();
+    expected.insert(expected.end(), cube.begin(), cube.end());
+    const std::vector<std::string> rest = {
+        glCallText("glCullFace", GL_BACK),
+        glCallText("glPopMatrix"),
+        // The floor blended over it.
+        glCallText("glDisable", GL_STENCIL_TEST),
+        glCallText("glEnable", GL_BLEND),
+        glCallText("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+        glCallText("glVertexPointer", 3, GL_FLOAT, 0, floor),
+        glCallText("glColor4f", 1.0f, 1.0f, 1.0f, 0.4f),
+        glCallText("glDrawArrays", GL_TRIANGLE_STRIP, 0, 4),
+        glCallText("glDisable", GL_BLEND),
+    };
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    // The cube itself.
+    expected.insert(expected.end(), cube.begin(), cube.end());
+    expected.push_back(glCallText("glFlush"));
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(offscreenSwaps, swapsBefore + 1) << "the frame presented after glFlush";
+}
+
 TEST_F(Frame, LeavesTheStateTheNextFrameStartsFrom)
 {
     drawAt(240, 320, 1);

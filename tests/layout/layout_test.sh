@@ -23,6 +23,7 @@ find_package(GLUT
 find_package(OpenGL
 find_package(PNG
 find_package(X11
+find_package(ZLIB
 find_program(GZIP_PROGRAM
 find_program(HELP2MAN_PROGRAM'
 

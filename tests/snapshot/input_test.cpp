@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{ "unknownShortOption", { "-x" }, "-x", "unknown option" },
         BadInputCase{ "missingValue", { "--frames", "0", "--output" }, "--output", "needs a value" },
         BadInputCase{ "valueForAFlag", { "--animate=yes" }, "--animate=yes", "takes no value" },
+        BadInputCase{ "valueForQuiet", { "--quiet=1" }, "--quiet=1", "takes no value" },
+        BadInputCase{ "passesZero", { "--passes", "0" }, "0", "expected 1 to 4" },
+        BadInputCase{ "passesFive", { "-p", "5" }, "5", "expected 1 to 4" },
+        BadInputCase{ "passesWord", { "--passes=two" }, "two", "not a whole number" },
+        BadInputCase{ "passesMissing", { "--passes" }, "--passes", "needs a value" },
+        BadInputCase{ "maskAnimated", { "-a", "-p", "1" }, "1", "with --animate" },
         BadInputCase{ "strayArgument", { "picture.png" }, "picture.png", "unexpected argument" },
         BadInputCase{ "emptyOutput", { "--output=" }, "", "empty" }),
     CaseName());
@@ -223,11 +229,12 @@ TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
     EXPECT_EQ(listing(work), std::vector<std::string>{});
 }
 
-// Far more frames than can be drawn before the signal comes.
+// Far more frames than can be drawn before the signal comes, and few enough that the room they
+// may need (a block each for the stills, 400 MB) is there, or the tool would refuse to start.
 INSTANTIATE_TEST_SUITE_P(
     Runs, SnapshotStopped,
-    ::testing::Values(StopCase{ "stills", { "-s", "8x8", "-f", "0-100000000" } },
-                      StopCase{ "animation", { "-a", "-s", "8x8", "-f", "0-100000000" } }),
+    ::testing::Values(StopCase{ "stills", { "-s", "8x8", "-f", "0-100000" } },
+                      StopCase{ "animation", { "-a", "-s", "8x8", "-f", "0-100000" } }),
     CaseName());
 
 TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
@@ -238,7 +245,7 @@ TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.errors, "");
         for (const char *option : { "-s, --size WxH", "-f, --frames LIST", "-a, --animate", "-o, --output PATH",
-                                    "-h, --help" })
+                                    "-p, --passes N", "-q, --quiet", "-h, --help" })
             EXPECT_NE(result.output.find(option), std::string::npos) << option;
         // The numbers it states, retyped: the bounce's period and its frames, the largest frame
         // number and the device's screen.

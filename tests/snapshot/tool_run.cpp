@@ -26,7 +26,7 @@ static const unsigned long long fnvBasis = 14695981039346656037ull;
 static const unsigned long long fnvPrime = 1099511628211ull;
 
 ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
-                       long fileSizeLimit, const std::vector<std::string> &settings)
+                       long fileSizeLimit, const std::vector<std::string> &settings, int terminalFd)
 {
     std::vector<std::string> argv;
     if (!settings.empty()) {
@@ -39,6 +39,7 @@ ChildProcess startTool(const std::vector<std::string> &arguments, const std::str
     options.folder = folder;
     options.separateErrors = true;
     options.fileSizeLimit = fileSizeLimit;
+    options.terminalFd = terminalFd;
     ChildProcess started;
     std::string error;
     EXPECT_TRUE(startChild(argv, options, &started, &error)) << error;

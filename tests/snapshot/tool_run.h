@@ -24,9 +24,11 @@ struct ToolRun {
 // Starts the tool with these arguments in folder, its two output streams kept apart. With
 // fileSizeLimit above 0, no file it writes may grow beyond that many bytes, as after ulimit -f:
 // SIGXFSZ keeps its default action, which kills a tool that does not ignore it. Settings
-// ("NAME=value") go into its environment beside the caller's.
+// ("NAME=value") go into its environment beside the caller's. With a pseudo-terminal's slave
+// end, that is its terminal and its standard error, as in a terminal window.
 ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
-                       long fileSizeLimit = 0, const std::vector<std::string> &settings = {});
+                       long fileSizeLimit = 0, const std::vector<std::string> &settings = {},
+                       int terminalFd = -1);
 
 // Waits for a started run to end, killing it after a generous time, and reads its streams.
 ToolRun finishTool(ChildProcess *started);

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,12 @@ static int anonymousFile(void)
     dup2(nullFd, 0);
     dup2(child.outputFd, 1);
     dup2(child.errorsFd >= 0 ? child.errorsFd : child.outputFd, 2);
+    if (options.terminalFd >= 0) {
+        if (setsid() < 0 || ioctl(options.terminalFd, TIOCSCTTY, 0) != 0)
+            _exit(setUpFailed);
+        dup2(options.terminalFd, 0);
+        dup2(options.terminalFd, 2);
+    }
     for (int fd = 3; fd < highestFd; ++fd)
         if (fd != options.keepFd)
             close(fd);

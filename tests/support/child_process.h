@@ -25,6 +25,10 @@ struct ChildOptions {
     // With a value above 0, no file it writes may grow beyond that many bytes, as after
     // ulimit -f; SIGXFSZ has its default action there, as a shell leaves it.
     long fileSizeLimit = 0;
+    // A pseudo-terminal's slave end, or -1: the child's controlling terminal, in a session of
+    // its own, and its standard input and error, as in a terminal window; its output stays as
+    // above.
+    int terminalFd = -1;
 };
 
 // A started child: its process id until it has been reaped, how it ended and what it used, and
