@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The wine tests' session: a private X server and a fresh Wine prefix in DIR.
-#   session.sh start DIR   starts Xvfb on a free display, creates the prefix, keeps its
-#                          wineserver running and writes DIR/env for the tests to source
+#   session.sh start DIR [DPI]
+#                          starts Xvfb on a free display, creates the prefix, keeps its
+#                          wineserver running and writes DIR/env for the tests to source;
+#                          with DPI, the prefix's display has that many dots per inch (a
+#                          scaled display: 192 is 200%) instead of Wine's 96
 #   session.sh stop DIR    ends the prefix's Wine processes and the X server
 #   session.sh run DIR COMMAND...
 #                          runs COMMAND in the session (its display and prefix); a test
@@ -74,6 +77,12 @@ ENV
     rm -rf "$WINEPREFIX"
     make_prefix
   fi
+  # Wine 8 takes the user's LogPixels as the display's dots per inch, and reports it to a
+  # program that says it scales itself.
+  if [[ -n $dpi ]]; then
+    run_logged "$dir/dpi.log" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+      /t REG_DWORD /d "$dpi" /f
+  fi
 }
 
 # Creates the prefix with its wineserver kept running; fails, saying how, when either fails.
@@ -96,7 +105,10 @@ stop() {
 }
 
 case $action in
-  start) start ;;
+  start)
+    dpi=${3:-}
+    start
+    ;;
   stop) stop ;;
   run)
     shift 2
