@@ -5,8 +5,11 @@
 # program itself needs (the run packages of scripts/install-deps.sh); "run_preset" then builds
 # the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
 # test presets over a scratch tree of a test for each kind of label, and checks which tests each
-# preset keeps, and that each fails when it selects no test. scripts/run.sh and scripts/test.sh
-# themselves are left to shellcheck: each installs packages and builds whole trees.
+# preset keeps, and that each fails when it selects no test. "spaced_folder" copies the source
+# into a folder whose path has spaces and non-ASCII letters, builds the run preset there (the
+# programs and the manual pages), has the picture tool draw a frame, and runs scripts/run.sh
+# there without a display, as a user who cloned into such a folder would. scripts/test.sh itself
+# is left to shellcheck: it installs packages and builds whole trees.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
 check=${1:?$usage}
@@ -99,6 +102,27 @@ test_presets)
       >"$work/presets/$preset-none.log" 2>&1 &&
       fail "the $preset preset passes when it selects no test"
   done
+  ;;
+
+spaced_folder)
+  top="$work/Mes Projets/Quillmère démo"
+  rm -rf "$work/Mes Projets"
+  mkdir -p "$top"
+  # The source as it stands, without its build trees.
+  tar -C "$source" --exclude='./.git' --exclude='./build*' --exclude='./dist' -cf - . |
+    tar -C "$top" -xf -
+  (cd "$top" && cmake --preset run && cmake --build --preset run --parallel 4) \
+    >"$work/$check.log" 2>&1 || fail "the run preset failed in $top: $(cat "$work/$check.log")"
+  for page in quillmere.1.gz quillmere-snapshot.1.gz; do
+    [[ -s $top/build/linux/$page ]] || fail "the manual page $page was not made"
+  done
+  "$top/build/quillmere-snapshot" --frames 51 --output "$top/frame 51.png" \
+    >>"$work/$check.log" 2>&1 || fail "the picture tool failed: $(cat "$work/$check.log")"
+  [[ -s $top/frame\ 51.png ]] || fail "the picture tool wrote no frame"
+  # Built already, the run command only checks its packages, configures and draws the bounce.
+  (cd "$top" && env -u DISPLAY bash scripts/run.sh) >"$work/$check-run.log" 2>&1 ||
+    fail "scripts/run.sh failed in $top: $(cat "$work/$check-run.log")"
+  [[ -s $top/build/quillmere.gif ]] || fail "scripts/run.sh drew no animation"
   ;;
 
 *)
