@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for building, running and packaging (run: help2man
-# writes a manual page, and cpack's Debian generator reads the programs with file), or for
-# building and running every test (test). Uses apt-get as root, or through sudo otherwise.
+# writes a manual page, cpack's Debian generator reads the programs with file, and man-db shows
+# the installed manual pages), or for building and running every test (test). Uses apt-get as
+# root, or through sudo otherwise. The README lists the run packages too.
 set -euo pipefail
 
 run_packages=(
@@ -9,7 +10,7 @@ run_packages=(
   libglut-dev libgl-dev libegl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev
-  help2man file
+  help2man file man-db
 )
 test_packages=(
   "${run_packages[@]}"

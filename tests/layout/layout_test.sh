@@ -8,8 +8,9 @@
 # preset keeps, and that each fails when it selects no test. "spaced_folder" copies the source
 # into a folder whose path has spaces and non-ASCII letters, builds the run preset there (the
 # programs and the manual pages), has the picture tool draw a frame, and runs scripts/run.sh
-# there without a display, as a user who cloned into such a folder would. scripts/test.sh itself
-# is left to shellcheck: it installs packages and builds whole trees.
+# there without a display, as a user who cloned into such a folder would. "readme_packages"
+# checks that the README lists the run packages of scripts/install-deps.sh, no more and no less.
+# scripts/test.sh itself is left to shellcheck: it installs packages and builds whole trees.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
 check=${1:?$usage}
@@ -123,6 +124,20 @@ spaced_folder)
   (cd "$top" && env -u DISPLAY bash scripts/run.sh) >"$work/$check-run.log" 2>&1 ||
     fail "scripts/run.sh failed in $top: $(cat "$work/$check-run.log")"
   [[ -s $top/build/quillmere.gif ]] || fail "scripts/run.sh drew no animation"
+  ;;
+
+readme_packages)
+  # The script's list, and the README's: the indented block after the line that ends with
+  # "installs the run packages,".
+  script_list=$(sed -n '/^run_packages=(/,/^)/p' "$source/scripts/install-deps.sh" |
+    sed '1d;$d' | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+  readme_list=$(awk '/installs the run packages,$/ { block = 1; next }
+    block && /^    / { print; seen = 1; next } seen { exit }' "$source/README.md" |
+    tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+  [[ -n $script_list ]] || fail "scripts/install-deps.sh has no run_packages list"
+  [[ -n $readme_list ]] || fail "the README lists no run packages"
+  diff -u <(echo "$script_list") <(echo "$readme_list") >&2 ||
+    fail "the README's run packages (+) are not the script's (-)"
   ;;
 
 *)
