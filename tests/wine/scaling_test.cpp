@@ -57,8 +57,8 @@ TEST(ScaledDisplay, ClientAreaHasTheScaledSizeAndTheFrameFillsIt)
     });
     ASSERT_FALSE(hasEnded(&program)) << "the program " << describeEnd(program) << ":\n"
                                      << childOutput(program);
-    EXPECT_TRUE(filled) << "client area " << picture.width << "x" << picture.height
-                        << ", expected " << expectedWidth << "x" << expectedHeight
+    EXPECT_TRUE(filled) << "client area " << picture.width << "x" << picture.height << ", expected "
+                        << expectedWidth << "x" << expectedHeight
                         << "; samples shown wrong: " << ::testing::PrintToString(wrong);
     EXPECT_TRUE(animates(display, window, &program));
 
@@ -68,7 +68,7 @@ TEST(ScaledDisplay, ClientAreaHasTheScaledSizeAndTheFrameFillsIt)
     XCloseDisplay(display);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -56,10 +56,11 @@ start() {
 
   # C.UTF-8: Wine's ANSI code page is then 1252 and Unix file names are UTF-8, whatever the
   # machine's locale. No Mono or Gecko, which wineboot would offer to download, and no menu
-  # entries in the user's home.
+  # entries in the user's home. The prefix's path is quoted, since the folder's may have spaces.
+  local prefix=$dir/prefix
   cat >"$dir/env" <<ENV
 export DISPLAY=:$(cat "$dir/display")
-export WINEPREFIX=$dir/prefix
+export WINEPREFIX=${prefix@Q}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
 export LC_ALL=C.UTF-8
