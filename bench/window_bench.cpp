@@ -52,9 +52,11 @@ static bool runOnce(const char *program, const char *size, const char *preload, 
     const long long startNs = nowNs();
     ChildProcess child;
     std::string error;
-    if (!startChild({ "env", std::string("LD_PRELOAD=") + preload, "QUILLMERE_SWAP_LOG=" + logPath,
-                      program, "-geometry", size },
-                    {}, &child, &error)) {
+    std::vector<std::string> command = { "env" };
+    const std::vector<std::string> preloaded = preloadSettings(preload);
+    command.insert(command.end(), preloaded.begin(), preloaded.end());
+    command.insert(command.end(), { "QUILLMERE_SWAP_LOG=" + logPath, program, "-geometry", size });
+    if (!startChild(command, {}, &child, &error)) {
         fprintf(stderr, "window_bench: %s\n", error.c_str());
         unlink(logPath.c_str());
         return false;

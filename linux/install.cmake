@@ -15,9 +15,13 @@ if(CMAKE_CROSSCOMPILING)
     return()
   endif()
   set(snapshotDepends ${snapshotProgram})
+  get_filename_component(snapshotFolder ${snapshotProgram} DIRECTORY)
+  get_filename_component(snapshotName ${snapshotProgram} NAME)
 else()
   set(snapshotProgram $<TARGET_FILE:quillmere-snapshot>)
   set(snapshotDepends quillmere-snapshot)
+  set(snapshotFolder $<TARGET_FILE_DIR:quillmere-snapshot>)
+  set(snapshotName $<TARGET_FILE_NAME:quillmere-snapshot>)
 endif()
 
 find_program(HELP2MAN_PROGRAM help2man)
@@ -60,12 +64,15 @@ foreach(size IN LISTS quillmereIconSizes)
 endforeach()
 
 # The snapshot tool's manual page is its --help; the program's own takes freeglut's options,
-# has no --help, and is written by hand. Both are compressed, as Debian wants them.
+# has no --help, and is written by hand. Both are compressed, as Debian wants them. help2man
+# runs the program through a shell, unquoted: it is named relative to its own folder, so that
+# a path with spaces in it never reaches that shell.
 add_custom_command(OUTPUT ${linuxBuild}/quillmere-snapshot.1.gz
   COMMAND ${HELP2MAN_PROGRAM} --no-info --section 1 --version-string ${PROJECT_VERSION}
     --name "draw frames of the Quillmere scene as PNG pictures or an animated GIF"
-    --output ${linuxBuild}/quillmere-snapshot.1 ${snapshotProgram}
+    --output ${linuxBuild}/quillmere-snapshot.1 ./${snapshotName}
   COMMAND ${GZIP_PROGRAM} -9nf ${linuxBuild}/quillmere-snapshot.1
+  WORKING_DIRECTORY ${snapshotFolder}
   DEPENDS ${snapshotDepends}
   COMMENT "Making the snapshot tool's manual page from its --help"
   VERBATIM)

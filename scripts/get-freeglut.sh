@@ -23,6 +23,8 @@ if [[ -f $tree/CMakeLists.txt ]]; then
   exit 0
 fi
 
+echo "get-freeglut: fetching Debian's source package $package $version with apt" \
+  "(about 11 MB: the source index, then the package)" >&2
 rm -rf "$dir/download" "$tree"
 mkdir -p "$dir/download"
 # shellcheck source=scripts/private-apt.sh

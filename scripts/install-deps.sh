@@ -3,10 +3,11 @@
 # SPDX-License-Identifier: Zlib
 
 # Installs the Debian packages that are missing for building, running and packaging (run: help2man
-# writes a manual page, and cpack's Debian generator reads the programs with file), or for
-# building and running every test (test), or for making the release's files (release: the cross
-# compilers, the icon's packer, zip, and reuse, which checks the licence of every file). Uses
-# apt-get as root, or through sudo otherwise.
+# writes a manual page, cpack's Debian generator reads the programs with file, and man-db shows
+# the installed manual pages), or for building and running every test (test), or for making the
+# release's files (release: the cross compilers, the icon's packer, zip, and reuse, which checks
+# the licence of every file). Uses apt-get as root, or through sudo otherwise. The README lists
+# the run packages too.
 set -euo pipefail
 
 run_packages=(
@@ -14,7 +15,7 @@ run_packages=(
   libglut-dev libgl-dev libegl-dev libgles-dev libx11-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev zlib1g-dev
-  help2man file netpbm
+  help2man file man-db netpbm
 )
 test_packages=(
   "${run_packages[@]}"
@@ -27,7 +28,7 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
   emscripten chromium python3
-  lintian desktop-file-utils appstream man-db
+  lintian desktop-file-utils appstream
   reuse
 )
 release_packages=(

@@ -21,8 +21,8 @@ There is no display to show the window on (DISPLAY is not set), so the scene was
 offscreen instead: one whole bounce of the cube, as an animated GIF, is in
   $animation
 To see the window, run this again on a display, or start it under a virtual X server:
-  sudo apt-get install xvfb    # once
-  xvfb-run -a -s '-screen 0 640x480x24' $program
+  apt-get install xvfb    # once, as root (or: sudo apt-get install xvfb)
+  xvfb-run -a -s '-screen 0 640x480x24' ${program@Q}
 MESSAGE
   exit 0
 fi

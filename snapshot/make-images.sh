@@ -6,6 +6,10 @@
 # floor's near edge cuts the mirror image, and one whole bounce as an animated GIF. Builds the
 # picture tool with the run preset, as the run command does.
 set -euo pipefail
+# The same bytes on any x86-64 machine: llvmpipe generates its code for the processor it runs on
+# (with AVX2 and FMA a few pixels of most frames come out one level apart), so the pictures are
+# drawn by softpipe, with the vertex stage's generated code off too (DRAW_USE_LLVM=0).
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=softpipe DRAW_USE_LLVM=0
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" run
 cd "$top"

@@ -2,7 +2,11 @@
 # SPDX-License-Identifier: Zlib
 
 # Toolchain of the browser build: Debian's emscripten package.
-include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+set(emscriptenPlatform /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+if(NOT EXISTS ${emscriptenPlatform})
+  message(FATAL_ERROR "The web preset needs Emscripten: apt-get install emscripten")
+endif()
+include(${emscriptenPlatform})
 
 # The link step runs Emscripten's JavaScript optimiser under Node.js, and that needs Debian's
 # node-acorn, in /usr/share/nodejs: a Node.js from outside Debian does not look there.

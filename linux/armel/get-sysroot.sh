@@ -61,6 +61,8 @@ if [[ -d $root ]]; then
   exit 0
 fi
 
+echo "get-sysroot: fetching Debian's armel packages with apt" \
+  "(about 70 MB: the package index, then the packages)" >&2
 rm -rf "$root" "$root.partial"
 mkdir -p "$root.partial"
 # shellcheck source=scripts/private-apt.sh

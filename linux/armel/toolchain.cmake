@@ -29,10 +29,15 @@ endif()
 
 set(CMAKE_SYSROOT ${QUILLMERE_ARMEL_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH ${QUILLMERE_ARMEL_SYSROOT})
+# Debian's multiarch folder for armel, named here: CMake reads it from the compiler's link line,
+# which it cannot split when the sysroot's path has spaces, and then looks in no lib/armel folder.
+set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabi)
 # The libraries' own dependencies (Mesa's, X's) are found by the linker in the sysroot too.
+# The flags reach a shell as they are: each folder is quoted, so that a path with spaces stays
+# one argument.
 set(armelLibraries ${QUILLMERE_ARMEL_SYSROOT}/usr/lib/arm-linux-gnueabi
   ${QUILLMERE_ARMEL_SYSROOT}/lib/arm-linux-gnueabi)
-list(TRANSFORM armelLibraries PREPEND "-Wl,-rpath-link," OUTPUT_VARIABLE armelLinkFlags)
+list(TRANSFORM armelLibraries REPLACE "^(.+)$" "-Wl,-rpath-link,\"\\1\"" OUTPUT_VARIABLE armelLinkFlags)
 list(JOIN armelLinkFlags " " armelLinkFlags)
 # The same folders for the package's dependencies (linux/install.cmake), and its architecture.
 set(QUILLMERE_TARGET_LIBRARY_DIRS ${armelLibraries})

@@ -8,8 +8,13 @@
 # program itself needs (the run packages of scripts/install-deps.sh); "run_preset" then builds
 # the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
 # test presets over a scratch tree of a test for each kind of label, and checks which tests each
-# preset keeps, and that each fails when it selects no test. scripts/run.sh and scripts/test.sh
-# themselves run with stand-ins for the package tools and the build in tests/setup/.
+# preset keeps, and that each fails when it selects no test. "spaced_folder" copies the source
+# into a folder whose path has spaces and non-ASCII letters, builds the run preset there (the
+# programs and the manual pages), has the picture tool draw a frame, and runs scripts/run.sh
+# there without a display, as a user who cloned into such a folder would. "readme_packages"
+# checks that the README lists the run packages of scripts/install-deps.sh, no more and no less.
+# scripts/run.sh and scripts/test.sh themselves also run with stand-ins for the package tools and
+# the build in tests/setup/.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
 check=${1:?$usage}
@@ -105,6 +110,41 @@ test_presets)
       >"$work/presets/$preset-none.log" 2>&1 &&
       fail "the $preset preset passes when it selects no test"
   done
+  ;;
+
+spaced_folder)
+  top="$work/Mes Projets/Quillmère démo"
+  rm -rf "$work/Mes Projets"
+  mkdir -p "$top"
+  # The source as it stands, without its build trees.
+  tar -C "$source" --exclude='./.git' --exclude='./build*' --exclude='./dist' -cf - . |
+    tar -C "$top" -xf -
+  (cd "$top" && cmake --preset run && cmake --build --preset run --parallel 4) \
+    >"$work/$check.log" 2>&1 || fail "the run preset failed in $top: $(cat "$work/$check.log")"
+  for page in quillmere.1.gz quillmere-snapshot.1.gz; do
+    [[ -s $top/build/linux/$page ]] || fail "the manual page $page was not made"
+  done
+  "$top/build/quillmere-snapshot" --frames 51 --output "$top/frame 51.png" \
+    >>"$work/$check.log" 2>&1 || fail "the picture tool failed: $(cat "$work/$check.log")"
+  [[ -s $top/frame\ 51.png ]] || fail "the picture tool wrote no frame"
+  # Built already, the run command only checks its packages, configures and draws the bounce.
+  (cd "$top" && env -u DISPLAY bash scripts/run.sh) >"$work/$check-run.log" 2>&1 ||
+    fail "scripts/run.sh failed in $top: $(cat "$work/$check-run.log")"
+  [[ -s $top/build/quillmere.gif ]] || fail "scripts/run.sh drew no animation"
+  ;;
+
+readme_packages)
+  # The script's list, and the README's: the indented block after the line that ends with
+  # "installs the run packages,".
+  script_list=$(sed -n '/^run_packages=(/,/^)/p' "$source/scripts/install-deps.sh" |
+    sed '1d;$d' | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+  readme_list=$(awk '/installs the run packages,$/ { block = 1; next }
+    block && /^    / { print; seen = 1; next } seen { exit }' "$source/README.md" |
+    tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+  [[ -n $script_list ]] || fail "scripts/install-deps.sh has no run_packages list"
+  [[ -n $readme_list ]] || fail "the README lists no run packages"
+  diff -u <(echo "$script_list") <(echo "$readme_list") >&2 ||
+    fail "the README's run packages (+) are not the script's (-)"
   ;;
 
 *)

@@ -6,10 +6,11 @@
 // until the process ends.
 #include <dlfcn.h>
 
-// LeakSanitizer reads its suppressions from the project's file (the path is set by CMake).
+// LeakSanitizer reads its suppressions from the project's file (the path is set by CMake),
+// quoted: the sanitizers split their options at spaces, and the folder's path may have them.
 extern "C" const char *__lsan_default_options()
 {
-    return "suppressions=" QUILLMERE_LSAN_SUPPRESSIONS;
+    return "suppressions='" QUILLMERE_LSAN_SUPPRESSIONS "'";
 }
 
 // A report of undefined behaviour comes with the stack that led to it.

@@ -216,8 +216,9 @@ protected:
         std::vector<std::string> settings;
         if (*c.swappedIn) {
             std::ofstream(root + "/swapped-in", std::ios::binary) << older;
-            settings = { "LD_PRELOAD=" SWAP_ON_OPEN, std::string("QUILLMERE_SWAP_PATH=") + c.swappedIn,
-                         "QUILLMERE_SWAP_FROM=" + root + "/swapped-in" };
+            settings = preloadSettings(SWAP_ON_OPEN);
+            settings.insert(settings.end(), { std::string("QUILLMERE_SWAP_PATH=") + c.swappedIn,
+                                              "QUILLMERE_SWAP_FROM=" + root + "/swapped-in" });
 #ifdef QUILLMERE_PRELOAD_SETTING
             settings.push_back(QUILLMERE_PRELOAD_SETTING);
 #endif

@@ -173,3 +173,14 @@ std::string childErrors(const ChildProcess &child)
 {
     return fileContent(child.errorsFd);
 }
+
+std::vector<std::string> preloadSettings(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string searched = "LD_LIBRARY_PATH=" + folder;
+    const char *callers = getenv("LD_LIBRARY_PATH");
+    if (callers && *callers)
+        searched += std::string(":") + callers;
+    return { "LD_PRELOAD=" + path.substr(slash + 1), searched };
+}

@@ -67,4 +67,10 @@ std::string childOutput(const ChildProcess &child);
 // What the child has written so far to its own standard error file; empty without one.
 std::string childErrors(const ChildProcess &child);
 
+// The settings, for env, that preload the shared library at path into a child: LD_PRELOAD
+// splits its list at spaces as well as colons and cannot quote them, so the library goes by its
+// file name, and its folder comes first on LD_LIBRARY_PATH (the caller's after it), which splits
+// at colons only; a build folder whose path has spaces works so too.
+std::vector<std::string> preloadSettings(const std::string &path);
+
 #endif

@@ -106,7 +106,7 @@ protected:
                                              const std::vector<std::string> &settings,
                                              const std::vector<std::string> &arguments)
     {
-        std::vector<std::string> preloaded = { "LD_PRELOAD=" QUILLMERE_CONTEXT_REPORTER };
+        std::vector<std::string> preloaded = preloadSettings(QUILLMERE_CONTEXT_REPORTER);
 #ifdef QUILLMERE_PRELOAD_SETTING
         preloaded.push_back(QUILLMERE_PRELOAD_SETTING);
 #endif

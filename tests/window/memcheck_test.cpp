@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 // The window tests' session and waits first: they include GoogleTest before Xlib, whose macros
 // None and Bool would break names of GoogleTest's own.
@@ -61,16 +62,17 @@ TEST_F(Memcheck, FramesEndedByTheUpKeyLeaveNoErrors)
     ASSERT_FALSE(swapLog.path.empty()) << "cannot make a file for the swap counter";
     ChildProcess program;
     std::string error;
-    ASSERT_TRUE(startChild({ "env", "LD_PRELOAD=" QUILLMERE_SWAP_COUNTER,
-                             "QUILLMERE_SWAP_LOG=" + swapLog.path, QUILLMERE_VALGRIND,
-                             "--error-exitcode=" + std::to_string(memcheckFailed),
-                             "--leak-check=full", "--show-leak-kinds=definite",
-                             "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
-                             "--num-callers=40",
-                             "--suppressions=" QUILLMERE_MEMCHECK_SUPPRESSIONS,
-                             QUILLMERE_PROGRAM, "-display", server.display },
-                           {}, &program, &error))
-        << error;
+    std::vector<std::string> command = { "env" };
+    const std::vector<std::string> preloaded = preloadSettings(QUILLMERE_SWAP_COUNTER);
+    command.insert(command.end(), preloaded.begin(), preloaded.end());
+    command.insert(command.end(),
+                   { "QUILLMERE_SWAP_LOG=" + swapLog.path, QUILLMERE_VALGRIND,
+                     "--error-exitcode=" + std::to_string(memcheckFailed), "--leak-check=full",
+                     "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
+                     "--keep-debuginfo=yes", "--num-callers=40",
+                     "--suppressions=" QUILLMERE_MEMCHECK_SUPPRESSIONS, QUILLMERE_PROGRAM,
+                     "-display", server.display });
+    ASSERT_TRUE(startChild(command, {}, &program, &error)) << error;
 
     Window window = None;
     ASSERT_TRUE(showsWindow(display, windowTitle, &program, showTimeout, &window));

@@ -23,9 +23,11 @@ start_failed=1
 # Path buffer size of the device's entry, in UTF-16 units.
 max_path=260
 
-# The bytes of a string in lower-case hexadecimal, as main's stand-in reports them.
+# The bytes of a string in lower-case hexadecimal, as main's stand-in reports them: in Wine's
+# ANSI code page, 1252, to which the adapter converts main's entries (the programs' folder may
+# have letters beyond ASCII).
 hex() {
-  printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'
+  printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -v -tx1 | tr -d ' \n'
 }
 
 # main's report with its entries decoded, for failure messages.
@@ -120,7 +122,7 @@ case $check in
     mkdir -p "$WINEPREFIX/drive_c/$folder"
     cp "$programs/adapter_entry.exe" "$WINEPREFIX/drive_c/$folder/"
     launch "\"C:\\$folder\\adapter_entry.exe\" café Жук 中"
-    expect_main 'C:\Quillmere ???? ?\adapter_entry.exe' $'caf\xe9 ??? ?'
+    expect_main 'C:\Quillmere ???? ?\adapter_entry.exe' 'café ??? ?'
     ;;
   path_cut)
     # A path that fills the buffer comes back without its NUL on Wine, as on Windows XP and

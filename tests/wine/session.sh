@@ -3,8 +3,11 @@
 # SPDX-License-Identifier: Zlib
 
 # The wine tests' session: a private X server and a fresh Wine prefix in DIR.
-#   session.sh start DIR   starts Xvfb on a free display, creates the prefix, keeps its
-#                          wineserver running and writes DIR/env for the tests to source
+#   session.sh start DIR [DPI]
+#                          starts Xvfb on a free display, creates the prefix, keeps its
+#                          wineserver running and writes DIR/env for the tests to source;
+#                          with DPI, the prefix's display has that many dots per inch (a
+#                          scaled display: 192 is 200%) instead of Wine's 96
 #   session.sh stop DIR    ends the prefix's Wine processes and the X server
 #   session.sh run DIR COMMAND...
 #                          runs COMMAND in the session (its display and prefix); a test
@@ -56,10 +59,11 @@ start() {
 
   # C.UTF-8: Wine's ANSI code page is then 1252 and Unix file names are UTF-8, whatever the
   # machine's locale. No Mono or Gecko, which wineboot would offer to download, and no menu
-  # entries in the user's home.
+  # entries in the user's home. The prefix's path is quoted, since the folder's may have spaces.
+  local prefix=$dir/prefix
   cat >"$dir/env" <<ENV
 export DISPLAY=:$(cat "$dir/display")
-export WINEPREFIX=$dir/prefix
+export WINEPREFIX=${prefix@Q}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe='
 export LC_ALL=C.UTF-8
@@ -76,6 +80,12 @@ ENV
     wineserver --kill </dev/null >>"$dir/wineserver.log" 2>&1 || true
     rm -rf "$WINEPREFIX"
     make_prefix
+  fi
+  # Wine 8 takes the user's LogPixels as the display's dots per inch, and reports it to a
+  # program that says it scales itself.
+  if [[ -n $dpi ]]; then
+    run_logged "$dir/dpi.log" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+      /t REG_DWORD /d "$dpi" /f
   fi
 }
 
@@ -99,7 +109,10 @@ stop() {
 }
 
 case $action in
-  start) start ;;
+  start)
+    dpi=${3:-}
+    start
+    ;;
   stop) stop ;;
   run)
     shift 2
