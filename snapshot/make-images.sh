@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: Zlib
 
 # Remakes the README's pictures in docs/images/: frame 51, the top of the bounce, where the
-# floor's near edge cuts the mirror image, and one whole bounce as an animated GIF. Builds the
-# picture tool with the run preset, as the run command does.
+# floor's near edge cuts the mirror image; one whole bounce as an animated GIF; and frame 51's
+# four passes side by side. Builds the picture tool with the run preset, as the run command does.
 set -euo pipefail
 # The same bytes on any x86-64 machine: llvmpipe generates its code for the processor it runs on
 # (with AVX2 and FMA a few pixels of most frames come out one level apart), so the pictures are
