@@ -3,8 +3,8 @@ the main loop's pace, the keys, the pop-up menu, the page's parameters, its mess
 program cannot run, phones, and the server of the page's folder.
 
 Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder
-(index.html, icon.svg, quillmere.js and quillmere.wasm), QUILLMERE_SNAPSHOT the snapshot tool
-and QUILLMERE_WEB_SERVER the page's server (web/serve.py)."""
+(index.html, its script and style, icon.svg, quillmere.js and quillmere.wasm), QUILLMERE_SNAPSHOT
+the snapshot tool and QUILLMERE_WEB_SERVER the page's server (web/serve.py)."""
 import os
 import shutil
 import socket
@@ -24,7 +24,7 @@ SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
 PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
 
 # The files of the page's folder: what goes on a web server.
-PAGE_FILES = ['icon.svg', 'index.html', 'quillmere.js', 'quillmere.wasm']
+PAGE_FILES = ['icon.svg', 'index.html', 'page.css', 'page.js', 'quillmere.js', 'quillmere.wasm']
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -556,6 +556,76 @@ class Failures(PageTest):
                 self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
 
 
+class Policy(PageTest):
+    """The page's Content-Security-Policy: in force, and met by the page itself, which leaves the
+    console empty when it runs and on each way it fails."""
+
+    # The browser's line for a file that the server does not have.
+    NOT_FOUND = 'Failed to load resource: the server responded with a status of 404 (File not found)'
+
+    # Each way to fail: the file left out of the folder, or a script run before the page's own,
+    # and the words of the page's message.
+    FAILURES = (
+        ('quillmere.wasm', None, ['could not run', 'quillmere.wasm']),
+        ('quillmere.js', None, ['quillmere.js', 'did not load']),
+        (None, 'delete window.WebAssembly', ['cannot run the program', 'WebAssembly']),
+        (None, "WebAssembly.instantiateStreaming = WebAssembly.instantiate = function() {"
+               " return Promise.reject(new WebAssembly.CompileError('refused here')); }",
+         ['could not run', 'refused here']),
+        # The GL layer's abort in a frame, and a WebGL call that throws in the program's set-up.
+        (None, "WebGLRenderingContext.prototype.drawArrays = function() { abort('no draw'); }",
+         ['could not run', 'no draw']),
+        (None, "WebGLRenderingContext.prototype.enable = function() { throw new Error('no set-up'); }",
+         ['stopped on an error', 'no set-up']))
+
+    def test_runs_with_an_empty_console(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 10')
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_policy_in_force(self):
+        # An inline script, a style attribute, as injected markup would bring them, and an eval
+        # in a frame of the page's (DevTools' own evaluations may eval).
+        self.open()
+        self.browser.wait_for('quillmere.frames > 0')
+        refused = self.browser.evaluate(
+            "new Promise(function(resolve) { requestAnimationFrame(function() {"
+            " var script = document.createElement('script');"
+            " script.textContent = 'window.injected = true'; document.body.appendChild(script);"
+            " var evaluated; try { evaluated = eval('true'); } catch (e) { evaluated = false; }"
+            " var status = document.getElementById('status'); status.setAttribute('style', 'color: rgb(1, 2, 3)');"
+            " resolve([window.injected === undefined, !evaluated,"
+            " getComputedStyle(status).color !== 'rgb(1, 2, 3)']); }); })")
+        self.assertEqual(refused, [True, True, True])
+        self.assertTrue(any('Content Security Policy' in line for line in self.browser.console))
+        self.assert_animating()
+
+    def test_each_failure_leaves_a_message_and_an_empty_console(self):
+        for missing, before, words in self.FAILURES:
+            with self.subTest(missing=missing, before=before):
+                folder = tempfile.mkdtemp(prefix='quillmere-page-')
+                self.addCleanup(shutil.rmtree, folder)
+                for name in PAGE_FILES:
+                    if name != missing:
+                        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+                server = browser.PageServer(folder)
+                self.addCleanup(server.close)
+                added = None
+                if before:
+                    added = self.browser.command('Page.addScriptToEvaluateOnNewDocument', source=before)
+                try:
+                    self.open(server=server)
+                finally:
+                    if added:
+                        self.browser.command('Page.removeScriptToEvaluateOnNewDocument',
+                                             identifier=added['identifier'])
+                self.assert_failed(*words)
+                self.browser.evaluate('1')
+                expected = [self.NOT_FOUND] if missing else []
+                self.assertEqual(sorted(set(self.browser.console)), expected)
+                self.assertEqual(self.browser.exceptions, [])
+
+
 class NoWebGl(PageTest):
     """A browser without WebGL."""
 
@@ -564,7 +634,7 @@ class NoWebGl(PageTest):
     def test_message(self):
         self.open()
         self.assert_failed('cannot draw', 'WebGL')
-        self.assertEqual(self.browser.exceptions, [])
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
 class Phone(PageTest):
