@@ -16,8 +16,11 @@
 // - exit: the C library's exit only throws, so the page would go on animating from its events.
 //   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd);
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
-//   sets in device pixels; a lost context stops the loop (the program sets its GL state once,
-//   in init, and GLUT has no way to ask it again) and tells the page (Module.onContextLost).
+//   sets in device pixels. A lost context is kept from being given up for good (the browser
+//   restores only a context whose loss was cancelled): the loop waits, and the page hears of it
+//   (Module.onContextLost). Once restored, the program's GL set-up runs again (its init, which
+//   the build exports, then reshape), and the loop goes on from the pose it had, a still or the
+//   last frame drawn again (Module.onContextRestored).
 // The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
 // program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
@@ -52,8 +55,10 @@ var LibraryQuillmereWeb = {
     frames: 0,
     steps: 0,
     ended: false,
-    // Whether the program cannot go on: its drawing context lost, or a callback failed.
+    // Whether the program cannot go on: a callback failed.
     failed: false,
+    // Whether the drawing context is lost, until the browser restores it.
+    lost: false,
 
     // Handlers of GLUT's that call the program, which glutInit installs: each is kept from
     // letting an exit escape to the page as an uncaught error, and does nothing after it.
@@ -73,10 +78,8 @@ var LibraryQuillmereWeb = {
         };
       });
       GLUT.touchHandler = function() {};
-      Module['canvas'].addEventListener('webglcontextlost', function() {
-        QuillmereWeb.fail();
-        if (Module['onContextLost']) Module['onContextLost']();
-      });
+      Module['canvas'].addEventListener('webglcontextlost', QuillmereWeb.lose);
+      Module['canvas'].addEventListener('webglcontextrestored', QuillmereWeb.restore);
       var counters = {};
       ['frames', 'steps', 'ended'].forEach(function(name) {
         Object.defineProperty(counters, name, {get: function() { return QuillmereWeb[name]; }});
@@ -99,7 +102,7 @@ var LibraryQuillmereWeb = {
 
     // Asks the browser for the next pass, once.
     requestPass: function() {
-      if (QuillmereWeb.passRequested || QuillmereWeb.stopped || QuillmereWeb.popup) return;
+      if (QuillmereWeb.passRequested || QuillmereWeb.stopped || QuillmereWeb.popup || QuillmereWeb.lost) return;
       QuillmereWeb.passRequested = true;
       Browser.requestAnimationFrame(QuillmereWeb.pass);
     },
@@ -107,7 +110,7 @@ var LibraryQuillmereWeb = {
     // One pass of the main loop: the redisplay, then one idle step.
     pass: function() {
       QuillmereWeb.passRequested = false;
-      if (QuillmereWeb.stopped || QuillmereWeb.popup) return;
+      if (QuillmereWeb.stopped || QuillmereWeb.popup || QuillmereWeb.lost) return;
       if (QuillmereWeb.redisplay && GLUT.displayFunc) {
         QuillmereWeb.redisplay = false;
         QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
@@ -194,6 +197,39 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.press(event, 0, touch.clientX, touch.clientY);
     },
 
+    // The program's reshape to the drawing buffer's size.
+    reshape: function() {
+      if (!GLUT.reshapeFunc) return;
+      QuillmereWeb.call(function() {
+        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight);
+      });
+    },
+
+    // The context's loss, cancelled so that the browser may give it back; the loop waits.
+    lose: function(event) {
+      event.preventDefault();
+      QuillmereWeb.lost = true;
+      if (QuillmereWeb.popup) QuillmereWeb.closeMenu();
+      if (!QuillmereWeb.failed && !QuillmereWeb.ended && Module['onContextLost']) Module['onContextLost']();
+    },
+
+    // The restored context, empty: the program's set-up again, then the pose it had, drawn by
+    // the next pass, or at once where the loop has stopped (a still, the last frame).
+    restore: function() {
+      QuillmereWeb.lost = false;
+      if (QuillmereWeb.failed) return;
+      QuillmereWeb.call(Module['__Z4initv']);
+      QuillmereWeb.reshape();
+      if (QuillmereWeb.failed) return;
+      if (!QuillmereWeb.ended && Module['onContextRestored']) Module['onContextRestored']();
+      if (!QuillmereWeb.stopped) {
+        QuillmereWeb.redisplay = true;
+        QuillmereWeb.requestPass();
+      } else if (GLUT.displayFunc) {
+        QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
+      }
+    },
+
     // Stops the loop for good, and closes the pop-up, when the program cannot go on.
     fail: function() {
       QuillmereWeb.failed = true;
@@ -273,9 +309,7 @@ var LibraryQuillmereWeb = {
   glutMainLoop__deps: ['$QuillmereWeb', 'glutPostRedisplay'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
-    if (GLUT.reshapeFunc) {
-      {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight);
-    }
+    QuillmereWeb.reshape();
     _glutPostRedisplay();
     for (var i = 0; i < (Module['stillAfter'] || 0); i++) QuillmereWeb.step();
     QuillmereWeb.requestPass();

@@ -123,24 +123,28 @@ var Module = (function() {
     event.preventDefault();
     fail('The program stopped on an error: ' + event.reason, true);
   });
+  // Says what the canvas shows: the animation, or the still.
+  function showPicture() {
+    if (parameters.frame === null)
+      show('running', 'Tap or click the picture for the menu; the up key quits.');
+    else
+      show('still', 'The picture after ' + parameters.frame + ' steps.');
+  }
+
   var module = {
     canvas: canvas,
     // The runtime's notes on the way to an abort (a failed fetch, the fallback it tried) lead
     // to the one message that onAbort shows; the program itself prints nothing.
     print: function() {},
     printErr: function() {},
-    onFirstFrame: function() {
-      if (parameters.frame === null)
-        show('running', 'Tap or click the picture for the menu; the up key quits.');
-      else
-        show('still', 'The picture after ' + parameters.frame + ' steps.');
-    },
+    onFirstFrame: showPicture,
+    onContextRestored: showPicture,
     onProgramEnd: function(status) {
       show('ended', 'The program has ended (exit status ' + status + ').');
     },
     onContextLost: function() {
-      fail('The browser took the drawing context away (the graphics were reset); ' +
-           'the picture stops here.', true);
+      show('lost', 'The browser took the drawing context away (the graphics were reset); ' +
+           'the picture goes on once it gives it back.');
     },
     onProgramError: function(error) {
       fail('The program stopped on an error: ' + error, true);

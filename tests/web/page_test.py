@@ -527,14 +527,6 @@ class Failures(PageTest):
                 self.open(server=self.page_without(name))
                 self.assert_failed(*words)
 
-    def test_context_lost(self):
-        self.open()
-        self.browser.wait_for('quillmere.frames > 5')
-        self.browser.evaluate("Module.ctx.getExtension('WEBGL_lose_context').loseContext()")
-        self.assert_failed('drawing context', 'stops here')
-        self.assertEqual(self.browser.evaluate("document.querySelector('#status button').textContent"),
-                         'Reload')
-
     def test_error_in_a_frame(self):
         # A WebGL call broken at start-up (outside the program's callbacks), in the first frame
         # and in a later one: the method, and whether the program runs before it breaks.
@@ -624,6 +616,42 @@ class Policy(PageTest):
                 expected = [self.NOT_FOUND] if missing else []
                 self.assertEqual(sorted(set(self.browser.console)), expected)
                 self.assertEqual(self.browser.exceptions, [])
+
+
+class ContextLoss(PageTest):
+    """A drawing context that the browser takes away and gives back, as a phone does to a page in
+    the background: the page waits, says so only meanwhile, and then goes on from its pose."""
+
+    def lose_and_restore(self, state):
+        """Loses the context, checks the page while it is lost, and restores it."""
+        self.browser.evaluate("window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
+                              " loser.loseContext()")
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'lost'")
+        self.assertIn('drawing context', self.status())
+        self.assert_stopped()
+        self.assertTrue(self.browser.evaluate('Module.ctx.isContextLost()'))
+        self.browser.evaluate('loser.restoreContext()')
+        self.browser.wait_for("document.getElementById('status').dataset.state === %r" % state)
+
+    def test_animation_goes_on_from_its_pose(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 5')
+        self.lose_and_restore('running')
+        frames = self.counters()[0]
+        self.assert_animating()
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        # The last frame, after the restore, is the snapshot tool's of as many steps.
+        self.assert_ended()
+        self.assertGreater(self.counters()[0], frames)
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_still_drawn_again(self):
+        self.open('?frame=51')
+        self.browser.wait_for('quillmere.frames === 1')
+        self.lose_and_restore('still')
+        self.assertEqual(self.counters(), [1, 51, False])
+        self.assert_shows_frame(51)
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
 class NoWebGl(PageTest):
