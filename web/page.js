@@ -8,7 +8,7 @@
 // - frame=N, the still picture after N steps instead of the animation, N a whole number from 0
 //   to 1000000.
 // Anything else is refused with a message, and nothing runs. The drawing buffer has the
-// screen's pixels: the CSS size times devicePixelRatio, less if that would pass the limit.
+// screen's pixels, and follows devicePixelRatio when it changes.
 var Module = (function() {
   // The least and the most CSS pixels of a side, and the most drawing-buffer pixels.
   var leastSide = 48;
@@ -107,11 +107,34 @@ var Module = (function() {
     return null;
   }
 
-  var scale = Math.min(window.devicePixelRatio || 1, most / parameters.width, most / parameters.height);
+  // The drawing buffer for the screen's pixels now: the canvas's CSS size times
+  // devicePixelRatio, rounded to the nearest pixel, less where that would pass the limit. Once
+  // the program runs, its layer takes the size (Module.setBufferSize) and resizes the buffer
+  // in its next pass, just before the frame that it reshapes and draws for it.
+  function fitBuffer() {
+    var scale = Math.min(window.devicePixelRatio || 1, most / parameters.width, most / parameters.height);
+    var width = Math.round(parameters.width * scale);
+    var height = Math.round(parameters.height * scale);
+    if (module.setBufferSize) {
+      module.setBufferSize(width, height);
+    } else {
+      canvas.width = width;
+      canvas.height = height;
+    }
+  }
+
+  // Fits the buffer again whenever devicePixelRatio changes (zoom, another monitor): a query
+  // matches one ratio only, so each change arms a new one for the new ratio.
+  function watchPixelRatio() {
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function() {
+      fitBuffer();
+      watchPixelRatio();
+    }, {once: true});
+  }
+
   canvas.style.width = parameters.width + 'px';
   canvas.style.height = parameters.height + 'px';
-  canvas.width = Math.round(parameters.width * scale);
-  canvas.height = Math.round(parameters.height * scale);
 
   // Errors that nothing caught: in a script, or in a promise's callback (as the start-up's).
   // The page shows them, so the browser does not report them again in the console.
@@ -155,6 +178,8 @@ var Module = (function() {
     }
   };
   if (parameters.frame !== null) module.stillAfter = parameters.frame;
+  fitBuffer();
+  watchPixelRatio();
   var script = document.createElement('script');
   script.src = 'quillmere.js';
   script.addEventListener('error', function() {

@@ -654,6 +654,48 @@ class ContextLoss(PageTest):
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
+class PixelRatio(PageTest):
+    """The drawing buffer follows devicePixelRatio while the page runs (zoom, another monitor),
+    rounded to the nearest pixel, and the program draws for the new size."""
+
+    # The canvas's size, the ratio at the start and the one it changes to, and the buffer's
+    # size then: 241x321 at 1.5 is 361.5x481.5, which rounds up. A screenshot at a ratio that
+    # is not whole is resampled: the picture is compared at whole ratios only.
+    CHANGES = (('240x320', 1, 2, [480, 640]),
+               ('241x321', 1, 1.5, [362, 482]),
+               ('240x320', 3, 1, [240, 320]))
+
+    def change_ratio(self, scale, buffer):
+        # The viewport's size changes with the ratio, as in a zoom (Chromium's emulation applies
+        # a new ratio alone only at the next change of size).
+        side = int(1400 / scale)
+        self.browser.command('Emulation.setDeviceMetricsOverride', width=side, height=side,
+                             deviceScaleFactor=scale, mobile=False)
+        self.browser.wait_for('canvas.width === %d && canvas.height === %d' % tuple(buffer), timeout=2)
+        self.assertEqual(self.browser.evaluate(
+            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
+
+    def test_still_drawn_again_at_the_new_size(self):
+        for size, start, scale, buffer in self.CHANGES:
+            with self.subTest(size=size, start=start, scale=scale):
+                self.open('?size=%s&frame=51' % size, 800, 800, start)
+                self.browser.wait_for('quillmere.frames === 1')
+                self.change_ratio(scale, buffer)
+                if scale == int(scale):
+                    self.assert_shows_frame(51)
+
+    def test_animation_goes_on_at_the_new_size(self):
+        self.open('', 800, 800)
+        self.browser.wait_for('quillmere.frames > 5')
+        # Each change is heard, the second too.
+        self.change_ratio(2, [480, 640])
+        self.change_ratio(3, [720, 960])
+        self.assert_animating()
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        self.assert_ended()
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+
 class NoWebGl(PageTest):
     """A browser without WebGL."""
 
