@@ -24,7 +24,9 @@ SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
 PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
 
 # The files of the page's folder: what goes on a web server.
-PAGE_FILES = ['icon.svg', 'index.html', 'page.css', 'page.js', 'quillmere.js', 'quillmere.wasm']
+PAGE_FILES = ['apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+              'icon.svg', 'index.html', 'page.css', 'page.js', 'quillmere.js', 'quillmere.wasm',
+              'quillmere.webmanifest']
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -36,6 +38,9 @@ OUTLIERS = 40
 # up to 102, while two frames in a row differ in 4,251 pixels at the least. A picture shows a
 # frame when it is NEARER times nearer to it than to the frames before and after it.
 NEARER = 10
+
+# The program's icon frame, which the app's icons show, as the other platforms' icons do.
+ICON_FRAME = 20
 
 # The frame drawn at the first display, at the top of the bounce (the floor's near edge cuts
 # the mirror image), and at the bottom (the mirror image wholly inside the floor).
@@ -694,6 +699,56 @@ class PixelRatio(PageTest):
         self.browser.press_key('ArrowUp', 'ArrowUp', 38)
         self.assert_ended()
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+
+class Install(PageTest):
+    """The page as an app: installable from its manifest, with icons drawn from the program's
+    icon frame."""
+
+    # Each icon: its file, its side, and the side of the frame in its middle (the maskable
+    # one's frame keeps to the circle that a phone's mask leaves, on black).
+    ICONS = (('icon-192.png', 192, 192), ('icon-512.png', 512, 512),
+             ('apple-touch-icon.png', 180, 180), ('icon-maskable-512.png', 512, 410))
+
+    def test_installable_from_the_page_folder(self):
+        # In a folder of the site, the app is that folder, not the site.
+        site = tempfile.mkdtemp(prefix='quillmere-site-')
+        self.addCleanup(shutil.rmtree, site)
+        shutil.copytree(PAGE_FOLDER, os.path.join(site, 'app'))
+        server = browser.PageServer(site)
+        self.addCleanup(server.close)
+        self.browser.open(server.address + 'app/index.html', 800, 600)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.browser.command('Page.getInstallabilityErrors'),
+                         {'installabilityErrors': []})
+        manifest = self.browser.command('Page.getAppManifest')
+        self.assertEqual(manifest['errors'], [])
+        parsed = manifest['manifest']
+        self.assertEqual((parsed['startUrl'], parsed['scope']), (server.address + 'app/',) * 2)
+        self.assertEqual(sorted(icon['url'] for icon in parsed['icons']),
+                         sorted(server.address + 'app/' + icon for icon, side, _ in self.ICONS
+                                if side != 180))
+        self.assertEqual(self.browser.evaluate(
+            "document.querySelector('link[rel=apple-touch-icon]').href"),
+            server.address + 'app/apple-touch-icon.png')
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_icons_show_the_icon_frame(self):
+        for name, side, frame_side in self.ICONS:
+            with self.subTest(icon=name):
+                with open(os.path.join(PAGE_FOLDER, name), 'rb') as picture:
+                    width, height, rows = browser.read_png(picture.read())
+                self.assertEqual((width, height), (side, side))
+                margin = (side - frame_side) // 2
+                black = bytes(3 * side)
+                edges = rows[:margin] + rows[margin + frame_side:]
+                sides = {row[:3 * margin] + row[3 * (margin + frame_side):] for row in rows}
+                middle = [row[3 * margin:3 * (margin + frame_side)] for row in
+                          rows[margin:margin + frame_side]]
+                self.assertTrue(edges == [black] * (side - frame_side) and
+                                sides == {bytes(6 * margin)}, 'the margin is not all black')
+                self.assertTrue(middle == snapshot(frame_side, frame_side, ICON_FRAME)[2],
+                                'the middle is not the icon frame')
 
 
 class NoWebGl(PageTest):
