@@ -2,10 +2,11 @@
 the main loop's pace, the keys, the pop-up menu, the page's parameters, its messages when the
 program cannot run, phones, and the server of the page's folder.
 
-Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder
-(index.html, its script and style, icon.svg, quillmere.js and quillmere.wasm), QUILLMERE_SNAPSHOT
-the snapshot tool and QUILLMERE_WEB_SERVER the page's server (web/serve.py)."""
+Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder (a
+build's page/), QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
+(web/serve.py)."""
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -23,10 +24,22 @@ PAGE_FOLDER = os.environ.get('QUILLMERE_WEB_PAGE', '')
 SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
 PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
 
-# The files of the page's folder: what goes on a web server.
-PAGE_FILES = ['apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
-              'icon.svg', 'index.html', 'page.css', 'page.js', 'quillmere.js', 'quillmere.wasm',
-              'quillmere.webmanifest']
+
+def program_file(extension):
+    """The name of the program's script ('js') or WebAssembly ('wasm') in the page's folder,
+    made of its contents (quillmere.HEX.js); '' unless there is exactly one."""
+    pattern = re.compile(r'quillmere\.[0-9a-f]{16}\.' + extension)
+    names = ([name for name in os.listdir(PAGE_FOLDER) if pattern.fullmatch(name)]
+             if os.path.isdir(PAGE_FOLDER) else [])
+    return names[0] if len(names) == 1 else ''
+
+
+# The program's files, and all the files of the page's folder: what goes on a web server.
+SCRIPT = program_file('js')
+WASM = program_file('wasm')
+PAGE_FILES = sorted(['apple-touch-icon.png', 'icon-192.png', 'icon-512.png',
+                     'icon-maskable-512.png', 'icon.svg', 'index.html', 'page.css', 'page.js',
+                     'quillmere.webmanifest', 'sw.js', SCRIPT, WASM])
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -76,7 +89,7 @@ def outliers(picture, reference):
 
 
 def check_page_folder():
-    if not os.path.isfile(os.path.join(PAGE_FOLDER, 'quillmere.wasm')):
+    if not (SCRIPT and WASM):
         raise RuntimeError('QUILLMERE_WEB_PAGE must name the folder of the built page')
 
 
@@ -483,7 +496,7 @@ class Loading(PageTest):
     """The page while the program loads, and its console once it runs."""
 
     def test_loading_indicator_and_black_canvas(self):
-        held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+        held = browser.PageServer(PAGE_FOLDER, held=[WASM])
         try:
             self.open(server=held)
             time.sleep(WATCH / 2)
@@ -526,8 +539,7 @@ class Failures(PageTest):
         self.assert_failed('Opened as a file', 'bash scripts/web.sh')
 
     def test_missing_files(self):
-        for name, words in (('quillmere.wasm', ['could not run', 'quillmere.wasm']),
-                            ('quillmere.js', ['quillmere.js', 'did not load'])):
+        for name, words in ((WASM, ['could not run', WASM]), (SCRIPT, [SCRIPT, 'did not load'])):
             with self.subTest(missing=name):
                 self.open(server=self.page_without(name))
                 self.assert_failed(*words)
@@ -537,7 +549,7 @@ class Failures(PageTest):
         # and in a later one: the method, and whether the program runs before it breaks.
         for method, running in (('enable', False), ('drawArrays', False), ('drawArrays', True)):
             with self.subTest(method=method, running=running):
-                held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+                held = browser.PageServer(PAGE_FOLDER, held=[WASM])
                 self.addCleanup(held.close)
                 self.open(server=held)
                 if running:
@@ -563,8 +575,8 @@ class Policy(PageTest):
     # Each way to fail: the file left out of the folder, or a script run before the page's own,
     # and the words of the page's message.
     FAILURES = (
-        ('quillmere.wasm', None, ['could not run', 'quillmere.wasm']),
-        ('quillmere.js', None, ['quillmere.js', 'did not load']),
+        (WASM, None, ['could not run', WASM]),
+        (SCRIPT, None, [SCRIPT, 'did not load']),
         (None, 'delete window.WebAssembly', ['cannot run the program', 'WebAssembly']),
         (None, "WebAssembly.instantiateStreaming = WebAssembly.instantiate = function() {"
                " return Promise.reject(new WebAssembly.CompileError('refused here')); }",
@@ -749,6 +761,122 @@ class Install(PageTest):
                                 sides == {bytes(6 * margin)}, 'the margin is not all black')
                 self.assertTrue(middle == snapshot(frame_side, frame_side, ICON_FRAME)[2],
                                 'the middle is not the icon frame')
+
+
+def serve_copy(test):
+    """A server of a copy of the page's folder, for one test, and the copy."""
+    folder = tempfile.mkdtemp(prefix='quillmere-page-')
+    test.addCleanup(shutil.rmtree, folder)
+    for name in PAGE_FILES:
+        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+    server = browser.PageServer(folder)
+    test.addCleanup(server.close)
+    return server, folder
+
+
+def open_kept(test, server, query=''):
+    """Opens the page and waits until its service worker controls it."""
+    test.open(query, server=server)
+    test.browser.wait_for('navigator.serviceWorker.controller !== null')
+
+
+def kept_files(page):
+    """Each cache of the page's origin, with the names of the files that it holds."""
+    return page.evaluate(
+        "caches.keys().then(function(names) { return Promise.all(names.map(function(name) {"
+        " return caches.open(name).then(function(cache) { return cache.keys(); })"
+        ".then(function(requests) { return [name, requests.map(function(request) {"
+        " return request.url.split('/').pop(); }).sort()]; }); })); })")
+
+
+class Offline(PageTest):
+    """The service worker keeps exactly the files of one build, and the page runs from them
+    offline."""
+
+    def test_keeps_exactly_the_build(self):
+        server, _ = serve_copy(self)
+        open_kept(self, server)
+        kept = kept_files(self.browser)
+        self.assertEqual(len(kept), 1, kept)
+        self.assertEqual(kept[0][1], [name for name in PAGE_FILES if name != 'sw.js'])
+
+    def test_offline_with_the_cache_off(self):
+        server, _ = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.browser.command('Network.enable')
+        self.browser.command('Network.setCacheDisabled', cacheDisabled=True)
+        self.browser.command('Network.emulateNetworkConditions', offline=True, latency=0,
+                             downloadThroughput=-1, uploadThroughput=-1)
+        server.close()
+        try:
+            self.open('?frame=51', server=server)
+            self.browser.wait_for('quillmere.frames === 1')
+            self.assert_shows_frame(51)
+            self.open(server=server)
+            self.browser.wait_for('quillmere.frames > 0')
+            self.assert_animating()
+            self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+        finally:
+            self.browser.command('Network.emulateNetworkConditions', offline=False, latency=0,
+                                 downloadThroughput=-1, uploadThroughput=-1)
+            self.browser.command('Network.setCacheDisabled', cacheDisabled=False)
+            self.browser.command('Network.disable')
+
+
+class Rebuild(PageTest):
+    """A new build in the same folder replaces the old one whole, by the second load at the
+    latest. A browser of its own: in one that a worker of another origin had run in, the new
+    worker here did not install."""
+
+    # The folder of the page's sources, whose gathering step makes a build's page folder.
+    WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web')
+
+    def running_build(self):
+        """The program's script that the page runs, and whether it is the rebuilt one."""
+        return self.browser.evaluate(
+            "[document.querySelector('script[src*=quillmere]').src.split('/').pop(),"
+            " window.rebuilt === true]")
+
+    def test_rebuilt_page_picked_up(self):
+        server, folder = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        old_cache = kept_files(self.browser)[0][0]
+        # The build's gathering step over a program that differs: a new script in the folder,
+        # a second or more after the old files (Last-Modified counts whole seconds: the test's
+        # server would call files of the same second unchanged).
+        time.sleep(1.1)
+        linked = os.path.join(tempfile.mkdtemp(prefix='quillmere-linked-'), 'quillmere.js')
+        self.addCleanup(shutil.rmtree, os.path.dirname(linked))
+        with open(os.path.join(PAGE_FOLDER, SCRIPT)) as old, open(linked, 'w') as new:
+            new.write(old.read() + '\nwindow.rebuilt = true;\n')
+        others = [name for name in PAGE_FILES if name not in ('page.js', 'sw.js', SCRIPT, WASM)]
+        subprocess.run(['cmake', '-DsourceDir=' + self.WEB_SOURCES, '-DpageDir=' + folder,
+                        '-Dscript=' + linked, '-Dwasm=' + os.path.join(PAGE_FOLDER, WASM),
+                        '-DpageFiles=' + ';'.join(others), '-P',
+                        os.path.join(self.WEB_SOURCES, 'page_files.cmake')], check=True)
+        new_script = [name for name in os.listdir(folder)
+                      if name.startswith('quillmere.') and name.endswith('.js')]
+        self.assertEqual(len(new_script), 1)
+        self.assertNotEqual(new_script[0], SCRIPT)
+        # The first load after the build may still be the old one, but whole; the new worker
+        # takes over meanwhile, with its cache alone.
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertIn(self.running_build(), ([SCRIPT, False], [new_script[0], True]))
+        deadline = time.monotonic() + browser.TIMEOUT
+        while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
+            self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
+            time.sleep(0.1)
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.running_build(), [new_script[0], True])
+        kept = kept_files(self.browser)
+        self.assertEqual(len(kept), 1, kept)
+        self.assertIn(new_script[0], kept[0][1])
+        self.assertNotIn(SCRIPT, kept[0][1])
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
 class NoWebGl(PageTest):
