@@ -838,14 +838,10 @@ class Rebuild(PageTest):
             "[document.querySelector('script[src*=quillmere]').src.split('/').pop(),"
             " window.rebuilt === true]")
 
-    def test_rebuilt_page_picked_up(self):
-        server, folder = serve_copy(self)
-        open_kept(self, server)
-        self.browser.wait_for('quillmere.frames > 0')
-        old_cache = kept_files(self.browser)[0][0]
-        # The build's gathering step over a program that differs: a new script in the folder,
-        # a second or more after the old files (Last-Modified counts whole seconds: the test's
-        # server would call files of the same second unchanged).
+    def rebuild(self, folder):
+        """The build's gathering step into a page folder over a program that differs, a second
+        or more after the old files (Last-Modified counts whole seconds: the test's server would
+        call files of the same second unchanged); the new script's name."""
         time.sleep(1.1)
         linked = os.path.join(tempfile.mkdtemp(prefix='quillmere-linked-'), 'quillmere.js')
         self.addCleanup(shutil.rmtree, os.path.dirname(linked))
@@ -860,21 +856,57 @@ class Rebuild(PageTest):
                       if name.startswith('quillmere.') and name.endswith('.js')]
         self.assertEqual(len(new_script), 1)
         self.assertNotEqual(new_script[0], SCRIPT)
+        return new_script[0]
+
+    def test_half_copied_build_refused(self):
+        # A new build copied but for its page.js: the old one, which names the old program, is
+        # not the new worker's. The new worker is not installed, and the old build stays, whole.
+        server, folder = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        old_cache = kept_files(self.browser)[0][0]
+        staged = tempfile.mkdtemp(prefix='quillmere-staged-')
+        self.addCleanup(shutil.rmtree, staged)
+        for name in PAGE_FILES:
+            shutil.copy(os.path.join(PAGE_FOLDER, name), staged)
+        self.rebuild(staged)
+        for name in os.listdir(staged):
+            if name != 'page.js':
+                shutil.copy(os.path.join(staged, name), folder)
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        # Asked for the new worker, and waited for its install to end, either way.
+        self.browser.evaluate(
+            "navigator.serviceWorker.getRegistration().then(function(registration) {"
+            " return registration.update().then(function() { return new Promise(function(ended) {"
+            " (function poll() { if (!registration.installing && !registration.waiting) ended();"
+            " else setTimeout(poll, 50); })(); }); }); })")
+        self.assertEqual([name for name, _ in kept_files(self.browser)], [old_cache])
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.running_build(), [SCRIPT, False])
+
+    def test_rebuilt_page_picked_up(self):
+        server, folder = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        old_cache = kept_files(self.browser)[0][0]
+        new_script = self.rebuild(folder)
         # The first load after the build may still be the old one, but whole; the new worker
         # takes over meanwhile, with its cache alone.
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertIn(self.running_build(), ([SCRIPT, False], [new_script[0], True]))
+        self.assertIn(self.running_build(), ([SCRIPT, False], [new_script, True]))
         deadline = time.monotonic() + browser.TIMEOUT
         while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
             self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
             time.sleep(0.1)
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertEqual(self.running_build(), [new_script[0], True])
+        self.assertEqual(self.running_build(), [new_script, True])
         kept = kept_files(self.browser)
         self.assertEqual(len(kept), 1, kept)
-        self.assertIn(new_script[0], kept[0][1])
+        self.assertIn(new_script, kept[0][1])
         self.assertNotIn(SCRIPT, kept[0][1])
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
