@@ -93,6 +93,19 @@ def check_page_folder():
         raise RuntimeError('QUILLMERE_WEB_PAGE must name the folder of the built page')
 
 
+def serve_copy(test, left_out=None):
+    """A server of a copy of the page's folder, for one test, less the file left out, and the
+    copy."""
+    folder = tempfile.mkdtemp(prefix='quillmere-page-')
+    test.addCleanup(shutil.rmtree, folder)
+    for name in PAGE_FILES:
+        if name != left_out:
+            shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+    server = browser.PageServer(folder)
+    test.addCleanup(server.close)
+    return server, folder
+
+
 class PageTest(unittest.TestCase):
     """One server and one browser, with the class's Chromium options, for the cases of a class."""
 
@@ -525,14 +538,7 @@ class Failures(PageTest):
 
     def page_without(self, name):
         """A server of a copy of the page's folder without one file."""
-        folder = tempfile.mkdtemp(prefix='quillmere-page-')
-        self.addCleanup(shutil.rmtree, folder)
-        for file in PAGE_FILES:
-            if file != name:
-                shutil.copy(os.path.join(PAGE_FOLDER, file), folder)
-        server = browser.PageServer(folder)
-        self.addCleanup(server.close)
-        return server
+        return serve_copy(self, name)[0]
 
     def test_opened_as_a_file(self):
         self.browser.open('file://' + os.path.abspath(os.path.join(PAGE_FOLDER, 'index.html')), 800, 600)
@@ -612,13 +618,7 @@ class Policy(PageTest):
     def test_each_failure_leaves_a_message_and_an_empty_console(self):
         for missing, before, words in self.FAILURES:
             with self.subTest(missing=missing, before=before):
-                folder = tempfile.mkdtemp(prefix='quillmere-page-')
-                self.addCleanup(shutil.rmtree, folder)
-                for name in PAGE_FILES:
-                    if name != missing:
-                        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
-                server = browser.PageServer(folder)
-                self.addCleanup(server.close)
+                server, _ = serve_copy(self, missing)
                 added = None
                 if before:
                     added = self.browser.command('Page.addScriptToEvaluateOnNewDocument', source=before)
@@ -761,17 +761,6 @@ class Install(PageTest):
                                 sides == {bytes(6 * margin)}, 'the margin is not all black')
                 self.assertTrue(middle == snapshot(frame_side, frame_side, ICON_FRAME)[2],
                                 'the middle is not the icon frame')
-
-
-def serve_copy(test):
-    """A server of a copy of the page's folder, for one test, and the copy."""
-    folder = tempfile.mkdtemp(prefix='quillmere-page-')
-    test.addCleanup(shutil.rmtree, folder)
-    for name in PAGE_FILES:
-        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
-    server = browser.PageServer(folder)
-    test.addCleanup(server.close)
-    return server, folder
 
 
 def open_kept(test, server, query=''):
