@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The one header through which the program sees GL and GLUT.
 // With QUILLMERE_GLES defined the GL is OpenGL ES 1.x Common (the device's library and the
 // offscreen hosts); without it, desktop GL, whose compatibility profile offers every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Application shell: the GL set-up and the callbacks that do not draw. main, which installs
 // them, is the program's entry on Linux and is called by WinMain on the device.
 #ifndef QUILLMERE_APP_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The GL set-up and the shell's callbacks: projection on resize, and the two ways to quit.
 #include "app/app.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Start-up: GLUT, the frame buffer the scene needs, the window, the callbacks and the menu;
 // then the GLUT main loop, which does not return.
 #include "app/app.h"

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* Windows entry: brings a running instance to the front, or starts this one by calling
  * main with the executable's path and the whole command line as its two arguments.
  * This file is C, not C++: the adapter exists to call main, and ISO C++ forbids any call of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 /* Device entry adapter. The entry itself (WinMain on Windows CE, wWinMain on desktop Windows)
  * only hands its command line, a MAX_PATH buffer and malloc to startProgram, which does the
  * work; tests call startProgram directly with command lines that a desktop C runtime would not

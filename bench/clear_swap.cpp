@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The least windowed GLUT program: the demo's GLUT set-up and frame-buffer request, and a frame
 // that only clears and swaps. It is the yardstick for the demo's frame rate, start-up time and
 // memory in the same X server.

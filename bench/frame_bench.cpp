@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Frames per second of the program's frame against the least frame the driver can draw (a clear
 // and a finish), at the device's screen size and two larger ones, in one offscreen OpenGL ES 1.1
 // context. Google Benchmark's own report goes to standard error; the comparison, as a Markdown

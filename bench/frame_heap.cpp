@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Heap calls per frame after start-up, at each size given, counted over every thread of the
 // process while the program's frames run in an offscreen OpenGL ES 1.1 context, and attributed
 // to the executable (the program's code and this host) or to the driver's libraries; beside

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The frames that the offscreen benchmarks run, in the program's own GL state.
 #include "bench/frame_host.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The program's frame as its main loop draws it, and the least frame the driver can draw, in an
 // offscreen OpenGL ES 1.1 context: what the offscreen benchmarks time, count and compare.
 #ifndef QUILLMERE_FRAME_HOST_H

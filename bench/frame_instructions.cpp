@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A fixed number of the program's frames in an offscreen OpenGL ES 1.1 context, for callgrind to
 // count instructions in: the measured frames all run inside runFrames, the warm-up frames
 // outside it, so that collecting in runFrames alone counts the measured frames and nothing else.

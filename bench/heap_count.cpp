@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The heap calls of the process, counted and attributed by their caller's object file.
 #include "bench/heap_count.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Counts the heap calls that every thread of the process makes while counting is on, and tells
 // the calls made by code in the executable from those made by the shared libraries (the GL
 // driver). Linked into an executable, its malloc, calloc, realloc, free, memalign,

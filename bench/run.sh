@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Builds the benchmarks (the bench preset: RelWithDebInfo, into build-bench/), runs them,
 # and prints the figures as Markdown; they are written to figures.md in that folder too. Takes a
 # few minutes, most of it in callgrind and the timed windowed runs.

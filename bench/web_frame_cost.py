@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 """The browser build's script cost per frame against a hand-written WebGL page drawing the same
 frame (bench/web_yardstick.html) and an empty animation-frame loop, in one headless Chromium,
 trials interleaved: python3 bench/web_frame_cost.py PAGE_FOLDER [TRIALS].

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The windowed demo against the least GLUT program (clear and swap) in the X server of DISPLAY:
 // each started in turn, interleaved, with the swap counter preloaded, ended with SIGTERM after a
 // fixed time. Per size it prints, as Markdown tables, the medians of frames per second, start-up

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Projection and view matrices, each step rounded to single precision in a fixed order so that
 // every conforming platform builds the same bits. Built with -ffp-contract=off: a fused
 // multiply-add would skip a rounding.

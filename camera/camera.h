@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Camera mathematics: the projection and viewing matrices that OpenGL ES 1.x, having no utility
 // library, needs the program to build itself. Single precision throughout.
 #ifndef QUILLMERE_CAMERA_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Stops the build where single-precision expressions would be evaluated in a wider format. The
 // camera's matrices and the bounce's turning calls depend on every product, quotient, sum and
 // difference being rounded to single precision by itself; x87 maths keeps the unrounded values

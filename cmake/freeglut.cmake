@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # freeglut built from its source, for the builds that cannot use the system's: the Windows
 # program (desktop GL, for the target) and the OpenGL ES window (FREEGLUT_GLES, on X11).
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # What every GCC cross toolchain here shares, for a toolchain file that sets crossTarget (the
 # GNU triplet) and, optionally, crossFlags (the target's code-generation flags) first.
 set(CMAKE_C_COMPILER ${crossTarget}-gcc)

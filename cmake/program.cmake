@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The program, defined once for every platform: its sources, and the function that makes its
 # library, the program but main, against desktop GL or OpenGL ES 1.x Common.
 

@@ -1,8 +1,24 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Installation on Linux (`cmake --install BUILD --prefix P`): the program and the snapshot tool,
 # the menu entry, an icon drawn by the snapshot tool from the program's own frame, the AppStream
 # metadata, both manual pages and the README; and the Debian package that CPack makes of the
-# same files (`cpack -G DEB` in the build folder).
+# same files (`cpack -G DEB` in the build folder). A cross build (armel) installs and packages
+# its own programs, with the icons and the manual page drawn and written by this machine's
+# snapshot tool, which draws the same frames and has the same --help.
 include(GNUInstallDirs)
+
+if(CMAKE_CROSSCOMPILING)
+  quillmere_host_snapshot(snapshotProgram "the icons and manual page that the package needs")
+  if(NOT snapshotProgram)
+    return()
+  endif()
+  set(snapshotDepends ${snapshotProgram})
+else()
+  set(snapshotProgram $<TARGET_FILE:quillmere-snapshot>)
+  set(snapshotDepends quillmere-snapshot)
+endif()
 
 find_program(HELP2MAN_PROGRAM help2man)
 if(NOT HELP2MAN_PROGRAM)
@@ -33,9 +49,9 @@ foreach(size IN LISTS quillmereIconSizes)
   set(iconDir ${linuxBuild}/icons/${size}x${size}/apps)
   add_custom_command(OUTPUT ${iconDir}/${QUILLMERE_APP_ID}.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${iconDir}
-    COMMAND quillmere-snapshot --size ${size}x${size} --frames ${quillmereIconFrame}
+    COMMAND ${snapshotProgram} --size ${size}x${size} --frames ${quillmereIconFrame}
       --output ${iconDir}/${QUILLMERE_APP_ID}.png
-    DEPENDS quillmere-snapshot
+    DEPENDS ${snapshotDepends}
     COMMENT "Drawing the ${size}x${size} icon"
     VERBATIM)
   list(APPEND linuxFiles ${iconDir}/${QUILLMERE_APP_ID}.png)
@@ -48,9 +64,9 @@ endforeach()
 add_custom_command(OUTPUT ${linuxBuild}/quillmere-snapshot.1.gz
   COMMAND ${HELP2MAN_PROGRAM} --no-info --section 1 --version-string ${PROJECT_VERSION}
     --name "draw frames of the Quillmere scene as PNG pictures or an animated GIF"
-    --output ${linuxBuild}/quillmere-snapshot.1 $<TARGET_FILE:quillmere-snapshot>
+    --output ${linuxBuild}/quillmere-snapshot.1 ${snapshotProgram}
   COMMAND ${GZIP_PROGRAM} -9nf ${linuxBuild}/quillmere-snapshot.1
-  DEPENDS quillmere-snapshot
+  DEPENDS ${snapshotDepends}
   COMMENT "Making the snapshot tool's manual page from its --help"
   VERBATIM)
 configure_file(${linuxSource}/quillmere.1.in ${linuxBuild}/quillmere.1 @ONLY)
@@ -97,6 +113,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# Folders as Debian has them, whatever the umask of whoever builds the package.
-set(CPACK_PRE_BUILD_SCRIPTS ${linuxSource}/package-folders.cmake)
+# Modes, owners, order and times as Debian has them, whatever the umask and clock of whoever
+# builds the package.
+set(CPACK_POST_BUILD_SCRIPTS ${linuxSource}/package-rebuild.cmake)
+# A cross build's package is for its Debian architecture, and dpkg-shlibdeps reads the libraries
+# in the sysroot and, through the sysroot's dpkg database, the symbols of their packages.
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QUILLMERE_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QUILLMERE_TARGET_LIBRARY_DIRS})
+  set(QUILLMERE_DPKG_ADMINDIR ${CMAKE_SYSROOT}/var/lib/dpkg)
+  if(NOT EXISTS ${QUILLMERE_DPKG_ADMINDIR}/status)
+    message(FATAL_ERROR "The sysroot ${CMAKE_SYSROOT} has no dpkg database (var/lib/dpkg), which "
+      "the package's dependencies are read from: linux/armel/get-sysroot.sh makes one with it")
+  endif()
+  configure_file(${linuxSource}/cross-package.cmake.in ${linuxBuild}/cross-package.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${linuxBuild}/cross-package.cmake)
+endif()
 include(CPack)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // EGL set-up on Mesa's surfaceless platform, and the GLUT doubles for the scene.
 #include "offscreen/offscreen.h"
 

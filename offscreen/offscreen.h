@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // An offscreen GL context for hosts without a display server: EGL on Mesa's surfaceless
 // platform, drawing into a pbuffer with depth and stencil. The scene runs in it unchanged;
 // the two GLUT calls it makes are answered by doubles that count them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The scene's tables, its pose and the four-pass frame.
 #include "scene/scene.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Reflection scene: the cube spinning and bobbing above a translucent floor, with its mirror
 // image confined to the floor by a stencil mask.
 #ifndef QUILLMERE_SCENE_H

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Gets freeglut's source, Debian's source package, and unpacks it: get-freeglut.sh DIR leaves
 # the source tree in DIR/freeglut (its CMakeLists.txt at the top) and prints that path.
 #

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Installs the Debian packages that are missing for building, running and packaging (run: help2man
 # writes a manual page, and cpack's Debian generator reads the programs with file), or for
-# building and running every test (test). Uses apt-get as root, or through sudo otherwise.
+# building and running every test (test), or for making the release's files (release: the cross
+# compilers, the icon's packer, zip, and reuse, which checks the licence of every file). Uses
+# apt-get as root, or through sudo otherwise.
 set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libglut-dev libgl-dev libegl-dev libgles-dev
+  libglut-dev libgl-dev libegl-dev libgles-dev libx11-dev
   libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libgif-dev
   help2man file
@@ -14,20 +19,30 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libglu1-mesa-dev
-  xvfb xauth libx11-dev libxtst-dev
+  xvfb xauth libxtst-dev
   libxi-dev dpkg-dev
   mingw-w64 wine wine64 icoutils libxml2-utils
   libbenchmark-dev valgrind
   clang-tidy cppcheck shellcheck
+  clang-14 libclang-rt-14-dev
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
   emscripten chromium python3
   lintian desktop-file-utils appstream man-db
+  reuse
+)
+release_packages=(
+  "${run_packages[@]}"
+  git dpkg-dev zip
+  mingw-w64 icoutils
+  g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
+  emscripten
 )
 
 case "${1:-}" in
   run)  wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *)    echo "usage: $0 run|test" >&2; exit 2 ;;
+  release) wanted=("${release_packages[@]}") ;;
+  *)    echo "usage: $0 run|test|release" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # shellcheck shell=bash
 # A configuration of apt's own under a folder, for the scripts that fetch Debian's packages
 # (scripts/get-freeglut.sh, linux/armel/get-sysroot.sh), sourced by them. Its entries are the

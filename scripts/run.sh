@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Installs what is missing, builds the run preset into build/, and starts the demo on the current
 # display, passing any arguments on to it; with no display, draws its animation into a file.
 set -euo pipefail

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Builds the browser build (the web preset: Emscripten, into build-web/) and serves its page
 # folder, build-web/page/, on 127.0.0.1 (web/serve.py), printing the page's address once the
 # server listens; Ctrl-C stops the server. QUILLMERE_WEB_PORT chooses the port, a whole number
-# from 1 to 65535 (8000 unless given). Any arguments go to CMake's configure step.
+# from 1 to 65535 (8000 unless given), checked before the build so that a refused or taken port
+# costs no build. Any arguments go to CMake's configure step.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 port=${QUILLMERE_WEB_PORT:-8000}
@@ -10,6 +14,7 @@ if ! command -v em++ >/dev/null; then
   echo "The browser build needs Debian's emscripten package: bash scripts/install-deps.sh test" >&2
   exit 1
 fi
+python3 "$top/web/serve.py" --check "$port"
 cd "$top"
 cmake --preset web "$@"
 cmake --build --preset web --parallel "$(nproc)"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Animated GIF output through giflib's streaming calls, one frame at a time.
 #include "snapshot/gif_file.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Frames as one animated GIF that browsers loop forever.
 #ifndef QUILLMERE_SNAPSHOT_GIF_FILE_H
 #define QUILLMERE_SNAPSHOT_GIF_FILE_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // quillmere-snapshot: draws chosen frames of the scene in an offscreen OpenGL ES 1.1 context,
 // with the program's own init, reshape, display and idle, and writes them as PNG pictures or
 // as one animated GIF.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Remakes the README's pictures in docs/images/: frame 51, the top of the bounce, where the
 # floor's near edge cuts the mirror image, and one whole bounce as an animated GIF. Builds the
 # picture tool with the run preset, as the run command does.

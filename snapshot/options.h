@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The tool's command line: which frames to draw, at which size, and where to write them.
 #ifndef QUILLMERE_SNAPSHOT_OPTIONS_H
 #define QUILLMERE_SNAPSHOT_OPTIONS_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The fixed palette and the nearest-colour search into it, remembered per colour.
 #include "snapshot/palette.h"
 

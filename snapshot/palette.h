@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The animation's one palette of 256 colours, fixed for the scene: black, the bare floor's
 // grey, shades from red to blue for the cube, and the same shades seen through the floor.
 #ifndef QUILLMERE_SNAPSHOT_PALETTE_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Destinations checked before anything is written, temporaries beside the files they replace,
 // flushed to disk before they are swapped into place, and the older files kept until all are in.
 #include "snapshot/pending_file.h"

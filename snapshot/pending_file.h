@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The files a run writes, put in place all together or not at all. A regular file (or a new
 // one) is written under a temporary name beside it and swapped into place at the end, with the
 // file it replaces kept aside until every one is in place; a device or FIFO is written

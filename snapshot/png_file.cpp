@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // PNG output through libpng, with its errors turned into messages.
 #include "snapshot/png_file.h"
 

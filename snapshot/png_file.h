@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Frames as PNG pictures.
 #ifndef QUILLMERE_SNAPSHOT_PNG_FILE_H
 #define QUILLMERE_SNAPSHOT_PNG_FILE_H

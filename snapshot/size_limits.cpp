@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The size limits of the current GL context and of its EGL pbuffers.
 #include "snapshot/size_limits.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The largest picture the offscreen GL can draw.
 #ifndef QUILLMERE_SNAPSHOT_SIZE_LIMITS_H
 #define QUILLMERE_SNAPSHOT_SIZE_LIMITS_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The still frames' file names, and the check of the files a run will replace.
 #include "snapshot/still_files.h"
 
@@ -26,9 +29,7 @@ static std::string framePath(const std::string &output, int frame)
     return output.substr(0, cut) + "-" + std::to_string(frame) + output.substr(cut);
 }
 
-// Whether name, a file name in the output path's folder, is where one of several PNG frames
-// goes (framePath's name part), and for which frame.
-static bool frameOfName(const std::string &output, const std::string &name, int *frame)
+bool frameOfName(const std::string &output, const std::string &name, int *frame)
 {
     size_t nameStart, cut;
     frameNameParts(output, &nameStart, &cut);

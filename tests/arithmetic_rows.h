@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The camera's and the pose's expected values, in one place for the GoogleTest suites and for the
 // plain program that checks the same rows on other processors (tests/cross). Each bit pattern is
 // what single precision gives when every operation is rounded by itself in the camera's order.

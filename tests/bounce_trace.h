@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The cube's bounce traced over two periods and checked for its shape, in one place for the
 // GoogleTest suite and for the plain program that checks it on other processors (tests/cross).
 #ifndef QUILLMERE_BOUNCE_TRACE_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // An independent check of the camera: Mesa's GLU builds the same matrices in double precision,
 // in a desktop GL context, and the two agree to a few units in the last place.
 #include <math.h>

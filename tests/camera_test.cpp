@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The camera's matrices, bit for bit, as sent to GL and as GL holds them afterwards, in a real
 // OpenGL ES 1.1 context.
 #include <math.h>

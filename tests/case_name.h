@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Names the cases of a parameterised test after the name field of each row of its table.
 #ifndef QUILLMERE_CASE_NAME_H
 #define QUILLMERE_CASE_NAME_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Exact views of single-precision floats for tests that compare results bit for bit.
 #ifndef QUILLMERE_FLOAT_BITS_H
 #define QUILLMERE_FLOAT_BITS_H

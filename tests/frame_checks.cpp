@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Region checks for a frame: every pixel far enough from an outline to be unambiguous is
 // classed as background, bare floor, floor over the mirror image, or real cube, and must have
 // that region's colour. Where a cube shows, the expected colour comes from casting the pixel's

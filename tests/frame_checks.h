@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // What a frame of the scene must show, checked region by region against the geometry projected
 // with the matrices the program itself uses.
 #ifndef QUILLMERE_FRAME_CHECKS_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Whole frames drawn by the program's own init, reshape and display in a real OpenGL ES 1.1
 // context, read back and checked region by region.
 #include <gtest/gtest.h>

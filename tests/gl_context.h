@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Test fixtures that open an offscreen GL context for each test.
 #ifndef QUILLMERE_GL_CONTEXT_H
 #define QUILLMERE_GL_CONTEXT_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The recording entry points. Each looks up the real function once, by name, in the libraries
 // loaded after the executable.
 #include "gl_spy.h"

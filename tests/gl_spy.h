@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Records what the program hands to a few GL entry points, then passes each call on to the
 // real GL. Linked into a test executable, these definitions take the place of the library's.
 #ifndef QUILLMERE_GL_SPY_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A long run of the main loop's work, offscreen in OpenGL ES 1.1 at the device's size: display
 // then idle, frame after frame. No GL error may arise, resident memory must stay flat once the
 // driver has settled, and the pose at the end must be the one that the step rule gives. Beside

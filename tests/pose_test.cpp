@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The cube's pose as idle steps it: the bounce, its period, and the spin angles, which are never
 // reduced and grow until a single-precision addition no longer changes them.
 #include <string>

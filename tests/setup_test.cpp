@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // main's set-up, call by call: a recording GLUT stands in for freeglut, and main runs through
 // to its end against it, since this main loop returns at once. The recording glutCreateWindow
 // opens an offscreen OpenGL ES 1.1 context as the window's, so the GL state that each later

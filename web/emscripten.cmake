@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Toolchain of the browser build: Debian's emscripten package.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 

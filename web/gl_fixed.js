@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The browser build's OpenGL ES 1.x calls that WebGL lacks, merged as a --js-library in place of
 // Emscripten's fixed-function emulation, and only what the program calls: the two matrix stacks
 // (glMatrixMode, glLoadIdentity, glMultMatrixf, glTranslatef, glRotatef, glScalef, glPushMatrix,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The browser build's GLUT additions and changes, merged over Emscripten's GLUT (--js-library):
 // - glutInitDisplayString, which Emscripten's GLUT lacks, read into the same mode bits as
 //   glutInitDisplayMode;

@@ -40,3 +40,8 @@ set(buildFiles "{\n  ${buildFiles}\n}")
 string(SHA256 buildDigest "${buildFiles}")
 string(SUBSTRING ${buildDigest} 0 ${nameDigits} buildDigest)
 configure_file(${sourceDir}/sw.js.in ${pageDir}/sw.js @ONLY)
+
+# Every file of the page 644, whatever the umask (the linker makes the wasm executable).
+foreach(name IN LISTS files ITEMS sw.js)
+  file(CHMOD ${pageDir}/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()

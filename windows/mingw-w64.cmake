@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Cross-compiling for 64-bit desktop Windows with Debian's mingw-w64 (x86_64-w64-mingw32).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Makes a sysroot of Debian's armel libraries that the program and the snapshot tool build and
-# run against: get-sysroot.sh DIR leaves the sysroot in DIR/root and prints that path; a
-# sysroot already made there is reused.
+# run against: get-sysroot.sh DIR leaves the sysroot in DIR/root, with a dpkg database of its
+# packages in DIR/root/var/lib/dpkg, and prints that path; a sysroot already made there is reused.
 #
 # apt runs with a configuration of its own under DIR (scripts/private-apt.sh), for the armel
 # architecture alone: its package entries are the machine's, and its lists, caches and dpkg
@@ -20,7 +23,40 @@ packages=(
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 root=$dir/root
+archives=$dir/apt/cache/archives
+admindir=var/lib/dpkg
+
+# Writes a dpkg database of the unpacked packages into the sysroot FOLDER (which becomes root),
+# for dpkg-shlibdeps to find which package holds each library and that package's symbols and
+# shlibs files: DPKG_ADMINDIR=root/var/lib/dpkg. Its file lists name the files by their paths on
+# this machine, root/usr/lib/..., which are the paths that dpkg-shlibdeps finds the libraries at.
+write_dpkg_database() {
+  local folder=$1 deb package info file
+  rm -rf "${folder:?}/$admindir"
+  mkdir -p "$folder/$admindir/info" "$dir/control"
+  # The layout that names a Multi-Arch: same package's files PACKAGE:ARCHITECTURE.
+  echo 1 >"$folder/$admindir/info/format"
+  for deb in "$archives"/*.deb; do
+    package=$(dpkg-deb -f "$deb" Package)
+    info=$package
+    [[ $(dpkg-deb -f "$deb" Multi-Arch) == same ]] && info=$package:$(dpkg-deb -f "$deb" Architecture)
+    { dpkg-deb -f "$deb"; echo 'Status: install ok installed'; echo; } >>"$folder/$admindir/status"
+    dpkg-deb -c "$deb" | awk -v root="$root" '{ sub(/^\./, "", $6); if ($6 != "/") print root $6 }' \
+      >"$folder/$admindir/info/$info.list"
+    rm -rf "$dir/control"/*
+    dpkg-deb -e "$deb" "$dir/control"
+    for file in symbols shlibs; do
+      [[ -f $dir/control/$file ]] && cp "$dir/control/$file" "$folder/$admindir/info/$info.$file"
+    done
+  done
+  rm -rf "$dir/control"
+}
+
 if [[ -d $root ]]; then
+  # A sysroot made before the database was: the packages are still in the cache.
+  if [[ ! -f $root/$admindir/status ]] && compgen -G "$archives/*.deb" >/dev/null; then
+    write_dpkg_database "$root"
+  fi
   echo "$root"
   exit 0
 fi
@@ -69,5 +105,6 @@ while IFS= read -r -d '' link; do
   [[ $target == /* ]] && ln -sfn "$root$target" "$link"
 done < <(find "$root.partial" -type l -print0)
 
+write_dpkg_database "$root.partial"
 mv "$root.partial" "$root"
 echo "$root"

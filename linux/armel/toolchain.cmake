@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The program and the snapshot tool for an ARM Linux handheld: ARMv5TE with software floating
 # point (cmake/arm-linux-gnueabi.cmake), against Debian's armel libraries in a sysroot.
 # QUILLMERE_ARMEL_SYSROOT names a sysroot obtained otherwise; left empty, one is made in the build
@@ -31,6 +34,9 @@ set(armelLibraries ${QUILLMERE_ARMEL_SYSROOT}/usr/lib/arm-linux-gnueabi
   ${QUILLMERE_ARMEL_SYSROOT}/lib/arm-linux-gnueabi)
 list(TRANSFORM armelLibraries PREPEND "-Wl,-rpath-link," OUTPUT_VARIABLE armelLinkFlags)
 list(JOIN armelLinkFlags " " armelLinkFlags)
+# The same folders for the package's dependencies (linux/install.cmake), and its architecture.
+set(QUILLMERE_TARGET_LIBRARY_DIRS ${armelLibraries})
+set(QUILLMERE_DEBIAN_ARCHITECTURE armel)
 set(CMAKE_EXE_LINKER_FLAGS_INIT ${armelLinkFlags})
 set(CMAKE_SHARED_LINKER_FLAGS_INIT ${armelLinkFlags})
 set(CMAKE_MODULE_LINKER_FLAGS_INIT ${armelLinkFlags})

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The arithmetic test program alone, for a build for another processor (cmake/*-linux-*.cmake) or
 # with other code generation: the camera and the scene as the program compiles them, against
 # stand-ins for GL and GLUT, so that nothing but a C++ compiler and its C library is needed.

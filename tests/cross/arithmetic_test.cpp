@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The camera's matrices and the pose's steps, bit for bit, on the processor this program is built
 // for: every row of the camera and pose tests that needs no GL context. Prints one line per
 // failed check and a last line "N passed, N failed"; exits with status 1 if any check failed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Definitions for the GL and GLUT calls of the camera and the scene. glMultMatrixf and
 // glTranslatef record what they are given, as the spy of the GL tests does; glutPostRedisplay
 // counts; the drawing calls, which these tests do not look at, do nothing.

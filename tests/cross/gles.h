@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The GL and GLUT that the camera and the scene see in the arithmetic test program: declarations
 // of the calls they make, with OpenGL ES 1.x's types and values, and no library behind them. It
 // stands in for the project's gles.h because this directory comes first on the include path.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # One case of the build's layout, each in a scratch folder: layout_test.sh CASE SOURCE WORK.
 # "plain" and "run_preset" configure the source as a user without the test packages would, with
 # no options and with the run preset, and check that the project looks for nothing but what the
@@ -6,7 +9,7 @@
 # the two programs and finds them where scripts/run.sh runs them. "test_presets" runs ctest's
 # test presets over a scratch tree of a test for each kind of label, and checks which tests each
 # preset keeps, and that each fails when it selects no test. scripts/run.sh and scripts/test.sh
-# themselves are left to shellcheck: each installs packages and builds whole trees.
+# themselves run with stand-ins for the package tools and the build in tests/setup/.
 set -euo pipefail
 usage='usage: layout_test.sh CASE SOURCE WORK'
 check=${1:?$usage}
@@ -19,6 +22,7 @@ find_package(GIF
 find_package(GLUT
 find_package(OpenGL
 find_package(PNG
+find_package(X11
 find_program(GZIP_PROGRAM
 find_program(HELP2MAN_PROGRAM'
 
@@ -26,7 +30,8 @@ find_program(HELP2MAN_PROGRAM'
 scratch_tests=(
   unit:unit gles:gles snapshot:snapshot window:window package:package desktop_gl:desktop_gl
   static:'static;hardening' memcheck:'memcheck;hardening' wine:wine web:web bench:bench
-  layout:layout long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
+  layout:layout setup:setup long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
+  command_line_fuzz:fuzz
 )
 
 # shellcheck source=tests/support/fail.sh
@@ -83,7 +88,7 @@ test_presets)
   rm -rf "$work/presets"
   mkdir -p "$work/presets"
   cp "$source/CMakePresets.json" "$work/presets/"
-  for tree in build-test build-sanitize; do
+  for tree in build-test build-sanitize build-fuzz; do
     mkdir -p "$work/presets/$tree"
     for test in "${scratch_tests[@]}"; do
       printf 'add_test(%s true)\nset_tests_properties(%s PROPERTIES LABELS "%s")\n' \
@@ -91,7 +96,7 @@ test_presets)
     done >"$work/presets/$tree/CTestTestfile.cmake"
   done
   for row in 'test:labels !~ /;long;/' 'sanitize:labels !~ /;(long|wine);/' \
-    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/'; do
+    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/' 'fuzz:labels ~ /;fuzz;/'; do
     preset=${row%%:*}
     diff -u <(names_where "${row#*:}") <(kept_by "$preset") >&2 ||
       fail "the $preset preset keeps other tests than those where ${row#*:} (above)"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # One case of the Linux installation, none of them touching the system: package_test.sh CASE
 # BUILD WORK VERSION, with BUILD the build folder, WORK this test's folder (the staging install
 # goes to WORK/stage, the Debian package to WORK/deb) and VERSION the project's version. The
@@ -86,6 +89,13 @@ metainfo)
   launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
   [[ -f $usr/share/applications/$launchable ]] ||
     fail "the metadata launches \"$launchable\", which is not installed"
+  grep -q '<project_license>Zlib</project_license>' "$metainfo" || fail "the metadata's licence is not Zlib"
+  # The latest release is the project's version, on the day of the changelog's latest entry.
+  release=$(sed -n 's|.*<release version="\([^"]*\)" date="\([^"]*\)".*|\1 \2|p' "$metainfo" | head -n1)
+  gunzip -c "$usr/share/doc/quillmere/changelog.gz" >"$work/changelog"
+  day=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
+  [[ $release == "$version $day" ]] ||
+    fail "the metadata's latest release is \"$release\", the project's \"$version $day\""
   ;;
 
 manuals)
@@ -144,7 +154,7 @@ deb)
   # dpkg-shlibdeps names the libraries the programs link with, with their least versions.
   [[ $(field Depends) == *"libc6 (>= "* ]] || fail "Depends has no least version: $(field Depends)"
   depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-  for library in libc6 libglut3.12 libpng16-16 libgif7 libgles1 libegl1; do
+  for library in libc6 libglut3.12 libx11-6 libpng16-16 libgif7 libgles1 libegl1; do
     grep -qx "$library" <<<"$depends" || fail "Depends does not name $library: $(field Depends)"
   done
   description=$(field Description)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The program as installed into the staging folder, started on a virtual X server of its own the
 // way its menu entry starts it: by the name on the entry's Exec line, found in PATH, with only
 // the stage's bin/ there. It must show its window, animate, and end with status 0 on the up key.

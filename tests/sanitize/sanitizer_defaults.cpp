@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Linked into every program of the sanitizer build, so that the programs and the tests run alike
 // by hand and under CTest: the sanitizers' default options, and shared objects that stay mapped
 // until the process ends.

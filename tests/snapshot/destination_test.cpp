@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Where quillmere-snapshot writes: all of its files or none, whatever the destinations are
 // (folders, devices, FIFOs, symbolic links, standard output, long names), under a file-size
 // limit, when a signal stops it and when a file takes a destination's place after its check.

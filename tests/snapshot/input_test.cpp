@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // quillmere-snapshot on bad input and failing writes: one line that names the bad value, a
 // non-zero exit, and nothing left behind; and its help.
 #include <signal.h>

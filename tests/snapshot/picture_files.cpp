@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // PNG decoding through libpng's simplified API, GIF decoding and composing through giflib.
 #include "picture_files.h"
 

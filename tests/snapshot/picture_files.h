@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The tool's pictures read back into the layout glReadPixels gives: 8-bit RGBA, bottom row first.
 #ifndef QUILLMERE_PICTURE_FILES_H
 #define QUILLMERE_PICTURE_FILES_H

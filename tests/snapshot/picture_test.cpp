@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The pictures quillmere-snapshot writes, decoded and checked region by region against what
 // the scene must show at each frame's pose.
 #include <algorithm>

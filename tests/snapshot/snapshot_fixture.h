@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A fixture for tests that run quillmere-snapshot: a fresh folder for each test, removed after
 // it, in which the tool runs, and an OpenGL ES 1.1 context of the test's own for the views and
 // limits that the checks compare with.

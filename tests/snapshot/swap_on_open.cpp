@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Preloaded into the tool: just before the tool opens the path that QUILLMERE_SWAP_PATH names,
 // this open renames the file that QUILLMERE_SWAP_FROM names over it, once, as another process
 // could between the tool's check of a destination and its open. Every call is then passed on.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Running the tool as a child process with its two output streams captured apart.
 #include "tool_run.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Runs quillmere-snapshot as its users do, in a folder of the test's own, and keeps what it said.
 #ifndef QUILLMERE_TOOL_RUN_H
 #define QUILLMERE_TOOL_RUN_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Starting, waiting for and stopping the child processes of the tests and the benchmarks.
 #include "child_process.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Child processes for the tests and the benchmarks: started with their output kept aside,
 // waited for with a deadline, and never left behind if the caller dies.
 #ifndef QUILLMERE_CHILD_PROCESS_H

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # shellcheck shell=bash
 # How the harnesses' shell scripts fail, sourced by each of them once it has set check, the name
 # of what it checks, which every failure message carries.

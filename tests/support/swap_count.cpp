@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Counts the frames that a GLX program presents, from outside it. Preloaded into the program,
 // this glXSwapBuffers notes the time of each call and passes the call on. SIGTERM asks the
 // program to end: the next swap ends it with exit(0), and at exit the count and the times go to

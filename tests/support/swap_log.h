@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The file that the swap counter (tests/support/swap_count.cpp), preloaded into a GLX program, writes as
 // the program ends: "swaps firstSwapNs lastSwapNs" on one line.
 #ifndef QUILLMERE_SWAP_LOG_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A fresh folder for one test's files, where the environment keeps temporary files.
 #ifndef QUILLMERE_TEMPORARY_FOLDER_H
 #define QUILLMERE_TEMPORARY_FOLDER_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Waiting for a condition with a deadline, looking again every few milliseconds: the tests
 // never sleep for a fixed time, so they run as fast as the machine allows.
 #ifndef QUILLMERE_WAIT_UNTIL_H

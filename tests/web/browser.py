@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 """The browser page under test: a loopback HTTP server for the page's folder, headless Chromium
 driven over the DevTools protocol (through a minimal WebSocket client of the standard library),
 and PNG pictures read into rows of RGB pixels."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 """The browser build in headless Chromium: its still pictures against the snapshot tool's frames,
 the main loop's pace, the keys, the pop-up menu, the page's parameters, its messages when the
 program cannot run, phones, and the server of the page's folder.
@@ -5,13 +8,18 @@ program cannot run, phones, and the server of the page's folder.
 Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder (a
 build's page/), QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
 (web/serve.py)."""
+import gzip
+import http.client
+import importlib.util
 import os
 import re
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -241,15 +249,18 @@ class Pictures(PageTest):
                 self.assertLessEqual(outliers(picture, snapshot(240 * scale, 320 * scale, frame)),
                                      OUTLIERS)
 
-    def test_drawing_buffer_within_the_limit(self):
-        # At 3 device pixels per CSS pixel a 2048-pixel side would need 6144: the buffer keeps
-        # to 4096 and to the canvas's shape.
-        self.open('?size=2048x100&frame=0', 800, 600, 3)
-        self.browser.wait_for('quillmere.frames === 1')
-        self.assertEqual(self.canvas()[2:], [2048, 100])
-        self.assertEqual(self.drawing_buffer(), [4096, 200])
-        self.assertEqual(self.browser.evaluate(
-            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), [4096, 200])
+    def test_drawing_buffer_size(self):
+        # A size, the device pixels per CSS pixel and the drawing buffer that follows. At 3 a
+        # 2048-pixel side would need 6144: the buffer keeps to 4096 and to the canvas's shape.
+        # At 1.5, 241x321 is 361.5x481.5: to the nearest pixel, not a pixel short.
+        for width, height, scale, buffer in ((2048, 100, 3, [4096, 200]), (241, 321, 1.5, [362, 482])):
+            with self.subTest(size='%dx%d' % (width, height), scale=scale):
+                self.open('?size=%dx%d&frame=0' % (width, height), 800, 600, scale)
+                self.browser.wait_for('quillmere.frames === 1')
+                self.assertEqual(self.canvas()[2:], [width, height])
+                self.assertEqual(self.drawing_buffer(), buffer)
+                self.assertEqual(self.browser.evaluate(
+                    '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
 
     def test_frame_buffer(self):
         # What the display request asks for reaches WebGL: depth and stencil, no alpha and no
@@ -393,7 +404,18 @@ class Menu(PageTest):
         self.browser.wait_for('quillmere.frames > 0')
         self.assertEqual(self.browser.evaluate(
             '[document.documentElement.clientWidth, document.documentElement.clientHeight]'), [240, 320])
-        for x, y in ((2, 2), (237, 2), (2, 317), (237, 317), (120, 317)):
+        # The menu's size, for the points where it fits exactly: its right edge, its bottom edge
+        # or both on the window's.
+        self.open_menu(120, 160)
+        width, height = self.browser.evaluate(
+            "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
+            " return [box.width, box.height]; })()")
+        self.assertEqual((width % 1, height % 1), (0, 0), 'no exact point for a menu of a fractional size')
+        width, height = int(width), int(height)
+        self.browser.click(5, 315)
+        self.browser.wait_for('!quillmere.menuOpen')
+        for x, y in ((2, 2), (237, 2), (2, 317), (237, 317), (120, 317),
+                     (240 - width, 2), (2, 320 - height), (240 - width, 320 - height)):
             with self.subTest(x=x, y=y):
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
@@ -401,15 +423,20 @@ class Menu(PageTest):
                     "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
                     " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
                     " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+                self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
+                self.browser.wait_for('!quillmere.menuOpen')
                 self.assertGreaterEqual(min(left, top), 0)
                 self.assertLessEqual(right, 240)
                 self.assertLessEqual(bottom, 320)
                 self.assertGreaterEqual(min(item_width, item_height), 44)
-                # The pointer is at one of the menu's corners.
+                # The pointer is at one of the menu's corners: the top left one wherever the menu
+                # fits there.
                 self.assertIn(x, (left, right))
                 self.assertIn(y, (top, bottom))
-                self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
-                self.browser.wait_for('!quillmere.menuOpen')
+                if x + width <= 240:
+                    self.assertEqual(left, x, 'the menu fits right of the pointer, yet opens left of it')
+                if y + height <= 320:
+                    self.assertEqual(top, y, 'the menu fits below the pointer, yet opens above it')
 
     def test_other_buttons_open_nothing(self):
         self.open()
@@ -434,12 +461,21 @@ class Menu(PageTest):
                 self.assert_animating()
 
     def test_quit_ends_the_program(self):
-        self.open()
-        self.browser.wait_for('quillmere.frames > 10')
-        self.open_menu(120, 160)
-        self.browser.click(*self.entry_centre('Quit'))
-        self.assert_ended()
-        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+        # With the menu open, its "Quit" and the up key both end the program and leave no menu
+        # on the page.
+        for way in ('Quit', 'up key'):
+            with self.subTest(way=way):
+                self.open()
+                self.browser.wait_for('quillmere.frames > 10')
+                self.open_menu(120, 160)
+                if way == 'Quit':
+                    self.browser.click(*self.entry_centre('Quit'))
+                else:
+                    self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+                self.browser.wait_for('quillmere.ended')
+                self.assertEqual(self.browser.evaluate(
+                    "[quillmere.menuOpen, document.querySelectorAll('[role=menu]').length]"), [False, 0])
+                self.assert_ended()
 
 
 class Parameters(PageTest):
@@ -492,6 +528,41 @@ class Parameters(PageTest):
                     self.assert_stopped()
                     self.assertEqual(self.counters(), [1, frame, False])
                     self.assertEqual(self.status(), 'The picture after %d steps.' % frame)
+
+    # WebGL's limits on a GPU (set in the page before its script runs: the viewport's as
+    # MAX_VIEWPORT_DIMS, the renderbuffer's as MAX_RENDERBUFFER_SIZE), each lower than the other
+    # once: the page keeps to the lower one.
+    LIMITS = (('renderbuffer', 4096, 1000), ('viewport', 1000, 4096))
+
+    # Makes WebGL report the limits in the pages loaded after it.
+    LIMITS_SCRIPT = """
+        [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function(type) {
+          if (!type) return;
+          var getParameter = type.prototype.getParameter;
+          type.prototype.getParameter = function(name) {
+            if (name === this.MAX_VIEWPORT_DIMS) return new Int32Array([%(viewport)d, %(viewport)d]);
+            if (name === this.MAX_RENDERBUFFER_SIZE) return %(renderbuffer)d;
+            return getParameter.call(this, name);
+          };
+        });"""
+
+    def test_lower_webgl_limits(self):
+        for lower, viewport, renderbuffer in self.LIMITS:
+            with self.subTest(lower=lower):
+                self.browser.command('Page.enable')
+                script = self.browser.command(
+                    'Page.addScriptToEvaluateOnNewDocument',
+                    source=self.LIMITS_SCRIPT % {'viewport': viewport, 'renderbuffer': renderbuffer})['identifier']
+                try:
+                    # The largest side drawn, at 2 device pixels per CSS pixel in one pixel each.
+                    self.open('?size=1000x100&frame=0', 1100, 600, 2)
+                    self.browser.wait_for('quillmere.frames === 1')
+                    self.assertEqual(self.canvas()[2:], [1000, 100])
+                    self.assertEqual(self.drawing_buffer(), [1000, 100])
+                    self.open('?size=1001x100')
+                    self.assert_failed('"1001x100"', 'size takes', '48 to 1000')
+                finally:
+                    self.browser.command('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
 
     def test_refused(self):
         for query, words in self.REFUSED:
@@ -947,12 +1018,122 @@ def free_port():
         return probe.getsockname()[1]
 
 
+# The policy in the fixture page's meta element, a line break in it written as a character
+# reference, and the one-line header that must repeat it.
+FIXTURE_POLICY = "default-src 'self';&#10;   script-src 'self' 'wasm-unsafe-eval'"
+FIXTURE_POLICY_HEADER = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+# The fixture's files beside its index.html: a name and its contents.
+FIXTURE_FILES = {
+    'quillmere.js': b'function frame() { return 1; }\n' * 400,
+    'quillmere.3fa9c2e1.wasm': b'\0asm\1\0\0\0' + bytes(4000),
+    'quillmere.wasm': b'\0asm\1\0\0\0' + bytes(4000),
+    'short.3fa9c2e.js': b'var a;\n',
+    'sw.js': b'self.addEventListener("fetch", function() {});\n',
+    'app.webmanifest': b'{"name": "Quillmere"}\n',
+    'app.0123abcd.webmanifest': b'{"name": "Quillmere"}\n',
+    'data.json': b'{}\n', 'style.css': b'p {}\n', 'notes.txt': b'notes\n',
+    'icon.svg': b'<svg xmlns="http://www.w3.org/2000/svg"/>\n',
+    'icon.png': b'\x89PNG\r\n\x1a\n' + bytes(600),
+    'docs/index.html': b'<p>docs</p>\n', 'sub/page.txt': b'sub\n',
+    '.env': b'SECRET=1\n', '.git/config': b'[core]\n', 'docs/.secret': b'secret\n',
+}
+
+
+def make_fixture_folder(test_class):
+    """A page folder with what a visitor asks for and what an attacker looks for: dotfiles, a
+    folder without index.html, links out of it and within it, a named pipe; and a file larger
+    than the sockets' buffers, for a client that leaves in the middle."""
+    folder = tempfile.mkdtemp(prefix='quillmere-served-')
+    test_class.addClassCleanup(shutil.rmtree, folder)
+    with open(os.path.join(folder, 'index.html'), 'w') as page:
+        page.write('<!DOCTYPE html>\n<meta charset="utf-8">\n<meta http-equiv="Content-Security-Policy"'
+                   ' content="%s">\n<canvas></canvas>\n' % FIXTURE_POLICY)
+    for name, data in FIXTURE_FILES.items():
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+        with open(os.path.join(folder, name), 'wb') as file:
+            file.write(data)
+    os.symlink('/etc/passwd', os.path.join(folder, 'passwd'))
+    os.symlink('/etc', os.path.join(folder, 'system'))
+    os.symlink('index.html', os.path.join(folder, 'alias.html'))
+    os.mkfifo(os.path.join(folder, 'pipe'))
+    with open(os.path.join(folder, 'big.bin'), 'wb') as file:
+        file.write(os.urandom(8 << 20))
+    return folder
+
+
+class ServedFolder:
+    """web/serve.py serving a folder on a free port of 127.0.0.1, its standard error in a file."""
+
+    def __init__(self, folder):
+        self.port = free_port()
+        self.address = 'http://127.0.0.1:%d/' % self.port
+        self.log = tempfile.TemporaryFile('w+')
+        self.process = subprocess.Popen([sys.executable, PAGE_SERVER, folder, str(self.port)],
+                                        stdout=subprocess.PIPE, stderr=self.log, text=True)
+        # The address comes once the server listens.
+        line = self.process.stdout.readline()
+        if self.address not in line:
+            self.close()
+            raise RuntimeError('the server did not start: ' + self.log_text())
+
+    def connect(self):
+        return socket.create_connection(('127.0.0.1', self.port), timeout=browser.TIMEOUT)
+
+    def exchange(self, request, method='GET', connection=None):
+        """Sends raw request bytes and reads the answer: status, headers and body."""
+        sock = connection or self.connect()
+        try:
+            sock.sendall(request)
+            response = http.client.HTTPResponse(sock, method=method)
+            response.begin()
+            return response.status, response.headers, response.read()
+        finally:
+            if connection is None:
+                sock.close()
+
+    def get(self, path, headers=(), method='GET'):
+        """A request as a browser sends it to this server's address."""
+        lines = ['%s %s HTTP/1.1' % (method, path), 'Host: 127.0.0.1:%d' % self.port]
+        lines += ['%s: %s' % header for header in headers]
+        return self.exchange(('\r\n'.join(lines) + '\r\n\r\n').encode(), method)
+
+    def log_text(self):
+        self.log.seek(0)
+        return self.log.read()
+
+    def threads(self):
+        """The server's threads just now."""
+        with open('/proc/%d/status' % self.process.pid) as status:
+            return int(next(line for line in status if line.startswith('Threads:')).split()[1])
+
+    def close(self):
+        self.process.terminate()
+        self.process.communicate(timeout=browser.TIMEOUT)
+        self.log.close()
+
+
+def serve_fixture(test_class):
+    """The fixture folder served for all cases of a class, as its folder and server."""
+    test_class.folder = make_fixture_folder(test_class)
+    test_class.server = ServedFolder(test_class.folder)
+    test_class.addClassCleanup(test_class.server.close)
+
+
+def assert_log_quiet(test):
+    """Each line of the server's log is one request's line: no traceback, no other text."""
+    for line in test.server.log_text().splitlines():
+        test.assertRegex(line, r'^127\.0\.0\.1 - - \[[^]]+\] ".*" \d{3} -$')
+
+
 class Server(unittest.TestCase):
-    """The server of the page's folder (web/serve.py, what scripts/web.sh runs)."""
+    """The server of the page's folder (web/serve.py, what scripts/web.sh runs), as a visitor
+    and an attacker meet it."""
 
     @classmethod
     def setUpClass(cls):
         check_page_folder()
+        serve_fixture(cls)
 
     def serve(self, port):
         return subprocess.Popen([sys.executable, PAGE_SERVER, PAGE_FOLDER, str(port)],
@@ -1004,6 +1185,358 @@ class Server(unittest.TestCase):
         finally:
             server.terminate()
             server.communicate(timeout=browser.TIMEOUT)
+
+    # A path, and the file whose contents it gets or the status of its answer: only regular
+    # files inside the folder, reached through no symbolic link (not even one to a file beside
+    # it) and no dot-name, and a folder only through its index.html.
+    PATHS = (('/', 'index.html'), ('/index.html?size=320x240', 'index.html'),
+             ('/docs/', 'docs/index.html'), ('/sub/page.txt', 'sub/page.txt'),
+             ('/a//sub/../page.txt', 404), ('/docs', 301), ('/sub/', 404), ('/passwd', 404),
+             ('/system/passwd', 404), ('/alias.html', 404), ('/pipe', 404), ('/.env', 404),
+             ('/.git/config', 404), ('/%2egit/config', 404), ('/docs/.secret', 404),
+             ('/../index.html', 404), ('/docs/../index.html', 404), ('/%2e%2e/index.html', 404),
+             ('/docs%2f..%2f.env', 404), ('/missing.js', 404), ('//etc/passwd', 404))
+
+    def test_only_regular_files_inside_the_folder(self):
+        for path, answer in self.PATHS:
+            with self.subTest(path=path):
+                status, headers, body = self.server.get(path)
+                if isinstance(answer, str):
+                    self.assertEqual(status, 200)
+                    with open(os.path.join(self.folder, answer), 'rb') as file:
+                        self.assertEqual(body, file.read())
+                else:
+                    self.assertEqual(status, answer)
+                    self.assertNotIn(b'root:', body)
+                    self.assertNotIn(b'SECRET', body)
+        self.assertEqual(self.server.get('/docs?x=1')[1]['Location'], '/docs/?x=1')
+
+    def test_bad_requests_get_an_error(self):
+        port = self.server.port
+        host = b'Host: 127.0.0.1:%d\r\n' % port
+        # Raw request bytes, and the status of their answer.
+        cases = ((b'GET /index.html\0 HTTP/1.1\r\n' + host, 400),
+                 (b'GET /%00 HTTP/1.1\r\n' + host, 400),
+                 (b'GET /index.html%00.txt HTTP/1.1\r\n' + host, 400),
+                 (b'GET /%zz HTTP/1.1\r\n' + host, 400),
+                 (b'GET /index.htm%6 HTTP/1.1\r\n' + host, 400),
+                 (b'GET /%C3%28 HTTP/1.1\r\n' + host, 400),
+                 (b'GET /\xc3\xa9 HTTP/1.1\r\n' + host, 400),
+                 (b'GET /%0d%0aSet-Cookie:a=1 HTTP/1.1\r\n' + host, 400),
+                 (b'GET /' + b'a' * 70000 + b' HTTP/1.1\r\n' + host, 414),
+                 (b'GET / HTTP/1.1\r\n' + host + b'X-Long: ' + b'a' * 70000 + b'\r\n', 431),
+                 (b'GET / HTTP/1.1\r\n' + host + b'X-Many: 1\r\n' * 101, 431),
+                 (b'BREW / HTTP/1.1\r\n' + host, 501),
+                 (b'POST /index.html HTTP/1.1\r\n' + host + b'Content-Length: 0\r\n', 501),
+                 (b'get / HTTP/1.1\r\n' + host, 501),
+                 (b'GET / HTTP/2.0\r\n' + host, 505),
+                 (b'GET / HTTP/1.x\r\n' + host, 400),
+                 (b'GET / HTTP/1.1 more\r\n' + host, 400),
+                 (b'GET /\r\n', 400),
+                 (b'\r\n\r\n', 400),
+                 (b'GET index.html HTTP/1.1\r\n' + host, 400),
+                 (b'GET * HTTP/1.1\r\n' + host, 400),
+                 (b'GET http://example.com/index.html HTTP/1.1\r\n' + host, 421),
+                 (b'GET https://127.0.0.1:%d/index.html HTTP/1.1\r\n' % port + host, 421),
+                 (b'GET http://127.0.0.1:%d/index.html HTTP/1.1\r\nHost: example.com\r\n' % port, 200),
+                 (b'GET http://127.0.0.1:%d/%%2e%%2e/passwd HTTP/1.1\r\n' % port + host, 404))
+        for request, status in cases:
+            with self.subTest(request=request[:60]):
+                answer, headers, body = self.server.exchange(request + b'\r\n')
+                self.assertEqual(answer, status, body)
+                self.assertEqual(headers['Content-Type'].split(';')[0],
+                                 'text/html' if status == 200 else 'text/plain')
+        # Still serving, and nothing in the log but the requests' lines.
+        self.assertEqual(self.server.get('/')[0], 200)
+        assert_log_quiet(self)
+
+    def test_answers_only_for_its_own_address(self):
+        port = self.server.port
+        # The Host headers of a request, and the status of its answer: a page of another site
+        # whose name resolves to 127.0.0.1 (DNS rebinding) sends that name.
+        cases = ((['127.0.0.1:%d' % port], 200), (['localhost:%d' % port], 200),
+                 (['LocalHost:%d' % port], 200), (['evil.example:%d' % port], 421),
+                 (['evil.example'], 421), (['127.0.0.1'], 421), (['localhost'], 421),
+                 (['127.0.0.1:%d.evil.example' % port], 421), (['localhost.:%d' % port], 421),
+                 (['user@127.0.0.1:%d' % port], 421), (['[::1]:%d' % port], 421),
+                 (['127.0.0.1:%d' % (port + 1)], 421), ([''], 421), ([], 400),
+                 (['127.0.0.1:%d' % port, 'evil.example'], 400))
+        for hosts, status in cases:
+            with self.subTest(hosts=hosts):
+                request = 'GET /index.html HTTP/1.1\r\n'
+                request += ''.join('Host: %s\r\n' % host for host in hosts)
+                answer, _, body = self.server.exchange((request + '\r\n').encode())
+                self.assertEqual(answer, status)
+                if status != 200:
+                    self.assertNotIn(b'canvas', body)
+
+    def test_address_without_port_only_on_port_80(self):
+        spec = importlib.util.spec_from_file_location('serve', PAGE_SERVER)
+        serve = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(serve)
+        self.assertEqual(serve.allowed_hosts(80),
+                         {'127.0.0.1:80', 'localhost:80', '127.0.0.1', 'localhost'})
+        self.assertEqual(serve.allowed_hosts(8000), {'127.0.0.1:8000', 'localhost:8000'})
+
+    # A file, its Content-Type and its Cache-Control: hashed names kept for a year, unless
+    # they are the document, the worker or the manifest, which always revalidate.
+    HEADERS = (('index.html', 'text/html; charset=utf-8', 'no-cache'),
+               ('quillmere.js', 'text/javascript; charset=utf-8', 'no-cache'),
+               ('quillmere.3fa9c2e1.wasm', 'application/wasm', 'public, max-age=31536000, immutable'),
+               ('quillmere.wasm', 'application/wasm', 'no-cache'),
+               ('short.3fa9c2e.js', 'text/javascript; charset=utf-8', 'no-cache'),
+               ('sw.js', 'text/javascript; charset=utf-8', 'no-cache'),
+               ('app.webmanifest', 'application/manifest+json; charset=utf-8', 'no-cache'),
+               ('app.0123abcd.webmanifest', 'application/manifest+json; charset=utf-8', 'no-cache'),
+               ('data.json', 'application/json; charset=utf-8', 'no-cache'),
+               ('style.css', 'text/css; charset=utf-8', 'no-cache'),
+               ('notes.txt', 'text/plain; charset=utf-8', 'no-cache'),
+               ('icon.svg', 'image/svg+xml; charset=utf-8', 'no-cache'),
+               ('icon.png', 'image/png', 'no-cache'))
+
+    def assert_common_headers(self, headers, policy=FIXTURE_POLICY_HEADER):
+        self.assertEqual(headers['Server'], 'quillmere')
+        self.assertEqual(headers['X-Content-Type-Options'], 'nosniff')
+        self.assertEqual(headers['Referrer-Policy'], 'no-referrer')
+        self.assertEqual(headers.get_all('Content-Security-Policy'), policy and [policy])
+
+    def test_headers(self):
+        for name, content_type, cache in self.HEADERS:
+            with self.subTest(name=name):
+                status, headers, body = self.server.get('/' + name)
+                self.assertEqual(status, 200)
+                self.assertEqual(headers['Content-Type'], content_type)
+                self.assertEqual(headers['Cache-Control'], cache)
+                self.assert_common_headers(headers)
+                # HEAD: the same headers, no body.
+                status, head, empty = self.server.get('/' + name, method='HEAD')
+                self.assertEqual(empty, b'')
+                self.assertEqual(head['Content-Length'], str(len(body)))
+                self.assertEqual(dict(head, Date=''), dict(headers, Date=''))
+        with self.subTest(answer='error'):
+            status, headers, _ = self.server.get('/.env')
+            self.assertEqual(status, 404)
+            self.assert_common_headers(headers)
+        with self.subTest(page='without a policy'):
+            folder = tempfile.mkdtemp(prefix='quillmere-served-')
+            self.addCleanup(shutil.rmtree, folder)
+            with open(os.path.join(folder, 'index.html'), 'w') as page:
+                page.write('<!DOCTYPE html>\n<title>none</title>\n')
+            plain = ServedFolder(folder)
+            self.addCleanup(plain.close)
+            self.assert_common_headers(plain.get('/')[1], None)
+
+    def test_revalidation(self):
+        path = os.path.join(self.folder, 'notes.txt')
+        status, headers, _ = self.server.get('/notes.txt')
+        tag, modified = headers['ETag'], headers['Last-Modified']
+        # The browser's validators, and whether its copy is still current.
+        cases = (([('If-None-Match', tag)], True), ([('If-None-Match', 'W/' + tag)], True),
+                 ([('If-None-Match', '"other", ' + tag)], True), ([('If-None-Match', '*')], True),
+                 ([('If-None-Match', '"other"')], False), ([('If-Modified-Since', modified)], True),
+                 ([('If-Modified-Since', 'Thu, 01 Jan 2015 00:00:00 GMT')], False),
+                 ([('If-Modified-Since', 'not a date')], False),
+                 ([('If-None-Match', '"other"'), ('If-Modified-Since', modified)], False))
+        for validators, current in cases:
+            with self.subTest(validators=validators):
+                status, headers, body = self.server.get('/notes.txt', validators)
+                self.assertEqual(status, 304 if current else 200)
+                self.assertEqual(body, b'' if current else b'notes\n')
+                self.assertEqual(headers['ETag'], tag)
+                self.assertEqual(headers['Cache-Control'], 'no-cache')
+        # A rebuild: new contents under the old name are sent, not a stale copy.
+        with open(path, 'wb') as file:
+            file.write(b'new notes\n')
+        os.utime(path, (time.time() + 5, time.time() + 5))
+        status, headers, body = self.server.get('/notes.txt', [('If-None-Match', tag)])
+        self.assertEqual((status, body), (200, b'new notes\n'))
+        self.assertNotEqual(headers['ETag'], tag)
+
+    def test_compression_for_those_that_ask(self):
+        with open(os.path.join(self.folder, 'quillmere.js'), 'rb') as file:
+            script = file.read()
+        # An Accept-Encoding header (None: none sent), and whether gzip comes.
+        cases = ((None, False), ('gzip', True), ('deflate, gzip;q=0.5', True), ('*', True),
+                 ('gzip;q=0', False), ('identity', False), ('br', False))
+        for accepted, compressed in cases:
+            with self.subTest(accepted=accepted):
+                status, headers, body = self.server.get(
+                    '/quillmere.js', [('Accept-Encoding', accepted)] if accepted else [])
+                self.assertEqual(status, 200)
+                self.assertEqual(headers['Vary'], 'Accept-Encoding')
+                self.assertEqual(headers['Content-Encoding'], 'gzip' if compressed else None)
+                self.assertEqual(gzip.decompress(body) if compressed else body, script)
+                if compressed:
+                    self.assertLess(len(body), len(script) / 10)
+        # The document as its folder's address; pictures, which are compressed already, not.
+        for path, compressed in (('/', 'gzip'), ('/icon.png', None)):
+            with self.subTest(path=path):
+                headers = self.server.get(path, [('Accept-Encoding', 'gzip')])[1]
+                self.assertEqual(headers['Content-Encoding'], compressed)
+
+    def test_client_that_leaves_is_no_error(self):
+        # A reset in the middle of a large answer: the server's writes fail with a broken pipe
+        # or a reset, which are no one's fault to report.
+        for _ in range(3):
+            with self.server.connect() as sock:
+                sock.sendall(b'GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n' % self.server.port)
+                sock.recv(1000)
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
+        # Time for the server to meet the reset.
+        time.sleep(WATCH / 2)
+        self.assertEqual(self.server.get('/')[0], 200)
+        assert_log_quiet(self)
+
+    def test_listens_on_loopback_only(self):
+        # The kernel's table of this host's TCP sockets: the listening ones (state 0A) on the
+        # server's port, each address as hex of the network-order bytes, little-endian words.
+        listening = []
+        for table in ('/proc/net/tcp', '/proc/net/tcp6'):
+            with open(table) as sockets:
+                for line in list(sockets)[1:]:
+                    local, state = line.split()[1], line.split()[3]
+                    address, port = local.split(':')
+                    if state == '0A' and int(port, 16) == self.server.port:
+                        listening.append(address)
+        self.assertEqual(listening, ['0100007F'])
+
+    def test_web_sh_checks_the_port_before_building(self):
+        # Stand-ins for Emscripten and CMake record whether the build began.
+        bin_folder = tempfile.mkdtemp(prefix='quillmere-bin-')
+        self.addCleanup(shutil.rmtree, bin_folder)
+        calls = os.path.join(bin_folder, 'calls')
+        for program in ('em++', 'cmake'):
+            with open(os.path.join(bin_folder, program), 'w') as stand_in:
+                stand_in.write('#!/bin/sh\necho "%s $*" >> %s\nexit 1\n' % (program, calls))
+            os.chmod(os.path.join(bin_folder, program), 0o755)
+        web_sh = os.path.join(os.path.dirname(PAGE_SERVER), '..', 'scripts', 'web.sh')
+        with socket.socket() as holder:
+            holder.bind(('127.0.0.1', 0))
+            holder.listen()
+            taken = holder.getsockname()[1]
+            # A port, the words of the refusal (None: accepted, the build begins).
+            for port, words in (('abc', ['"abc" is refused']), ('0', ['"0" is refused']),
+                                (str(taken), ['Port %d' % taken, 'cannot be used']),
+                                (str(free_port()), None)):
+                with self.subTest(port=port):
+                    if os.path.exists(calls):
+                        os.remove(calls)
+                    run = subprocess.run(['bash', web_sh], capture_output=True, text=True,
+                                         timeout=browser.TIMEOUT,
+                                         env=dict(os.environ, QUILLMERE_WEB_PORT=port,
+                                                  PATH=bin_folder + os.pathsep + os.environ['PATH']))
+                    self.assertEqual(run.returncode, 1)
+                    self.assertEqual(run.stdout, '')
+                    if words:
+                        self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                        for word in words:
+                            self.assertIn(word, run.stderr)
+                        self.assertFalse(os.path.exists(calls), 'the build began')
+                    else:
+                        with open(calls) as made:
+                            self.assertTrue(made.read().startswith('cmake --preset web'))
+
+
+class ServerLoad(unittest.TestCase):
+    """The server under many clients at once, and under clients that send nothing."""
+
+    # Clients at once, and the requests each makes, one connection each.
+    CLIENTS = 50
+    REQUESTS = 20
+
+    # Seconds within which every answer must come.
+    ANSWER = 1.0
+
+    @classmethod
+    def setUpClass(cls):
+        serve_fixture(cls)
+
+    def test_fifty_clients_at_once(self):
+        names = ['/', '/quillmere.js', '/quillmere.3fa9c2e1.wasm', '/icon.svg', '/missing']
+        times, failures = [], []
+        start = threading.Barrier(self.CLIENTS)
+
+        def client(number):
+            start.wait()
+            for request in range(self.REQUESTS):
+                began = time.monotonic()
+                try:
+                    status = self.server.get(names[(number + request) % len(names)],
+                                             [('Accept-Encoding', 'gzip')])[0]
+                    if status not in (200, 404):
+                        failures.append(status)
+                except OSError as error:
+                    failures.append(error)
+                times.append(time.monotonic() - began)
+
+        clients = [threading.Thread(target=client, args=(number,)) for number in range(self.CLIENTS)]
+        for thread in clients:
+            thread.start()
+        for thread in clients:
+            thread.join()
+        late = sum(1 for seconds in times if seconds > self.ANSWER)
+        figures = '%d clients, %d requests: the slowest %.3f s, %d over %.0f s' % (
+            self.CLIENTS, len(times), max(times), late, self.ANSWER)
+        print(figures, file=sys.stderr)
+        self.assertEqual(failures, [])
+        self.assertEqual(late, 0, figures)
+        assert_log_quiet(self)
+
+    def test_idle_connections_are_closed(self):
+        # Sockets that never send a request, one kept alive after its first answer, and one
+        # that sends its request line a byte at a time, never ending it.
+        idle = [self.server.connect() for _ in range(300)]
+        kept, trickle = self.server.connect(), self.server.connect()
+        opened = time.monotonic()
+        request = b'GET /notes.txt HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n' % self.server.port
+        self.assertEqual(self.server.exchange(request, connection=kept)[0], 200)
+        try:
+            # A kept-alive connection serves the next request a second later.
+            time.sleep(1)
+            self.assertEqual(self.server.exchange(request, connection=kept)[0], 200)
+            self.assertGreater(self.server.threads(), 300)
+            # Meanwhile a new client is answered at once.
+            began = time.monotonic()
+            self.assertEqual(self.server.get('/')[0], 200)
+            self.assertLess(time.monotonic() - began, self.ANSWER)
+            # The trickle is cut off: a send fails once the server has closed.
+            with self.assertRaises(OSError):
+                while time.monotonic() < opened + 15:
+                    trickle.sendall(b'G')
+                    time.sleep(0.25)
+            # Each is closed by the server after a few seconds of silence.
+            deadline = opened + 15
+            for sock in idle + [kept]:
+                sock.settimeout(max(deadline - time.monotonic(), 0.01))
+                self.assertEqual(sock.recv(100), b'')
+            self.assertLess(self.server.threads(), 10)
+        finally:
+            for sock in idle + [kept, trickle]:
+                sock.close()
+
+
+
+class ServedPage(PageTest):
+    """The page as scripts/web.sh serves it: through web/serve.py, with its headers."""
+
+    def test_runs_compressed_with_a_quiet_console(self):
+        served = ServedFolder(PAGE_FOLDER)
+        self.addCleanup(served.close)
+        self.open('?frame=51', server=served)
+        self.browser.wait_for('quillmere.frames === 1')
+        self.assertLessEqual(outliers(self.canvas_picture(), snapshot(240, 320, 51)), OUTLIERS)
+        self.assertEqual(self.browser.console, [])
+        self.assertEqual(self.browser.exceptions, [])
+        # The script and the WebAssembly came compressed: fewer bytes over the wire than they
+        # have.
+        sizes = self.browser.evaluate(
+            "performance.getEntriesByType('resource').filter(function(entry) {"
+            " return /quillmere\\.[0-9a-f]+\\.(js|wasm)$/.test(entry.name); }).map(function(entry) {"
+            " return [entry.name.split('/').pop(), entry.encodedBodySize, entry.decodedBodySize]; })")
+        self.assertEqual(sorted(name for name, _, _ in sizes), sorted([SCRIPT, WASM]))
+        for name, encoded, decoded in sizes:
+            with self.subTest(name=name):
+                self.assertLess(encoded, decoded * 0.8)
 
 
 if __name__ == '__main__':

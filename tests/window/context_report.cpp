@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Reports on the program's GL context from outside it, which asks nothing of its own. Preloaded
 // into the program, this eglSwapBuffers (the OpenGL ES build) and this glXSwapBuffers (the
 // desktop build) look at the context before they pass each swap on:

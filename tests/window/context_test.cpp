@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The window's GL context and frames, found out from outside the program, which asks GL nothing
 // itself: a reporter preloaded into it (context_report.cpp) notes the context's version and
 // stencil bits at the first swap, and reads the frames just before they are shown. Each build

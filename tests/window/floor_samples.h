@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Places beside the floor's edges in a picture of the program's window, on the floor or off it,
 // that show the floor's grey or the black background at every pose: where they lie for a window
 // size, and which of them a picture shows wrong.

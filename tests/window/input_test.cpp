@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The real program's answers to input under a virtual X server: the up key, the menu's "Quit"
 // and a window manager's close request end it with status 0; every other key and button, and a
 // menu closed without a choice, leave it animating. freeglut's OpenGL ES build has no menus, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The windowed program under Valgrind's memcheck on a virtual X server of its own: a few hundred
 // frames, then the up key. Memcheck must find no invalid read or write, no use of an
 // uninitialised value and no block definitely lost, but for what tests/valgrind/memcheck.supp

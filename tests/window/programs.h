@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The programs that the window tests run, as one table: the desktop build, linked with Debian's
 // freeglut over GLX, and, when it is built, quillmere-gles, linked with freeglut built for
 // OpenGL ES over EGL. Each parameterised test runs against every program that its case applies

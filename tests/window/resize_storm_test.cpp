@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A storm of resizes of the real program's window: 200 sizes in quick succession, among them a
 // single pixel, a strip as wide as the screen and wider, a column as tall as the screen and the
 // whole screen, then one ordinary size. The program, in each of its builds, must still be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // After resizes of the real program's window the picture is drawn for the latest size: the
 // floor's edges lie where the camera puts them at that size's aspect ratio, worked out here in
 // double precision, whatever the sizes before it were; in both builds of the program.

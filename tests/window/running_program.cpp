@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Starting the program under Xvfb and watching it: every wait polls for its condition up to a
 // deadline generous enough for a loaded two-core machine.
 #include "running_program.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A test fixture that runs the real program under its own virtual X server: on top of the
 // X session it starts the program, and waits until the program's window is shown and animating.
 // Which program, of the table in programs.h, the test's parameter says. The waits it is made of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Two launches of the real program at the same moment on one X server, in each of its builds.
 // On Linux nothing makes a launch hand off to a running instance, so both must show their
 // windows and animate, and each must end with status 0 on the up key in its own window.

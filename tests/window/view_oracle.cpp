@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The camera's projection in double precision, and the floor's outline as drawn.
 #include "view_oracle.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Where the floor lands in a window of a given size, worked out in double precision from the
 // camera's definition (45 degree vertical field of view, aspect width / height, eye (0, 3, 7)
 // looking at the origin with y up, viewport the whole window), independently of the program's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The oracle's two directions agree: the line of sight through the place where a point lands
 // passes through that point, and a point moved sideways off it lies that far from it.
 #include "tests/case_name.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Starting Xvfb on a free display: it writes the number it took to a pipe once it is ready.
 #include "x_server.h"
 

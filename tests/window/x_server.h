@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A private virtual X server (Xvfb) for one test, on a display number that it picks itself, so
 // that tests running side by side never share one.
 #ifndef QUILLMERE_X_SERVER_H

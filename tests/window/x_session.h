@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // A fixture for the tests of the real program: a private virtual X server and a connection to
 // it, for each test.
 #ifndef QUILLMERE_X_SESSION_H

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // Finding, reading and driving the program's windows through Xlib and XTest.
 #include "x_window.h"
 

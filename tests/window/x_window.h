@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // What the window tests do to and read from the X server: find the program's windows, read
 // their pixels, and send input as a user (XTest) or a window manager (client messages) would.
 #ifndef QUILLMERE_X_WINDOW_H

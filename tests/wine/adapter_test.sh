@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # One case of the Windows entry adapter, run under Wine: adapter_test.sh CASE PROGRAMS SESSION,
 # with PROGRAMS the folder of the Windows test programs and SESSION the folder of a session
 # that session.sh has started. Every program is started through the launcher, so that the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # shellcheck shell=bash
 # What the wine tests' scripts share, sourced by each of them once it has set check, the name of
 # what it checks, which every failure message carries: fail, and the Wine calls below.

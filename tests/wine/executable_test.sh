@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # quillmere.exe as Windows users see it, read back from the file with icoutils' wrestool, mingw-w64's
 # objdump and xmllint: executable_test.sh CHECK BUILD VERSION OBJDUMP, BUILD the Windows build and
 # VERSION the project's, checks one of
 #   stripped   it is under 600 KB and carries no symbols and no debug information
 #   version    its version information names the program and VERSION
-#   manifest   its manifest is well-formed XML, asks for per-monitor DPI awareness (version 2, with
-#              the older forms for older Windows) and names Windows 7 to 11 as supported
+#   manifest   its manifest is well-formed XML, names the executable's own processor, asks for the
+#              rights of whoever starts it and no more, asks for per-monitor DPI awareness
+#              (version 2, with the older forms for older Windows) and names Windows 7 to 11 as
+#              supported
 #   icon       its icon holds the sizes Windows shows, the largest one the build's own picture of
 #              the program's frame
 set -euo pipefail
@@ -31,6 +36,9 @@ supported_os='{35138b9a-5d96-4fbd-8e2d-a2440225f93a}
 {1f676c76-80e1-4239-95bb-83d0f6d0da78}
 {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
 
+# The manifest's processorArchitecture for each machine that objdump names.
+declare -A manifest_architectures=([i386:x86-64]=amd64 [i386]=x86 [aarch64]=arm64)
+
 # Writes a resource of the executable to FILE with wrestool --extract OPTIONS --output=FILE;
 # fails when there is none.
 extract() {
@@ -44,6 +52,12 @@ extract() {
 # The value of a string of the version information: the UTF-16 string after its name.
 version_string() {
   grep -A1 -xF "$1" "$work/strings" | sed -n 2p
+}
+
+# The value of an XPath expression over the manifest, as a string ("" for none); the expressions
+# match elements by local-name(), whatever their namespace.
+manifest_string() {
+  xmllint --xpath "string($1)" "$work/manifest.xml"
 }
 
 # The text of the manifest's elements named NAME, whatever their namespace, one a line.
@@ -79,6 +93,21 @@ $(cat "$work/strings")"
     extract "$work/manifest.xml" --raw --type=24
     xmllint --noout "$work/manifest.xml" 2>"$work/xmllint.err" ||
       fail "the manifest is not well-formed XML: $(cat "$work/xmllint.err")"
+    # Windows refuses to start an executable whose manifest names another processor ("the
+    # side-by-side configuration is incorrect"); Wine does not read it, so only this shows it.
+    machine=$("$objdump" -f "$exe" | sed -n 's/^architecture: \([^,]*\),.*/\1/p')
+    architecture=${manifest_architectures[$machine]:-}
+    [[ -n $architecture ]] || fail "quillmere.exe is for a machine of no known architecture: \"$machine\""
+    identity="/*[local-name()='assembly']/*[local-name()='assemblyIdentity']"
+    [[ $(manifest_string "$identity/@processorArchitecture") == "$architecture" ]] ||
+      fail "processorArchitecture is \"$(manifest_string "$identity/@processorArchitecture")\", not $architecture, the executable's ($machine)"
+    # Anything above asInvoker brings an administrator's prompt at every start and locks standard
+    # users out; uiAccess would need a signed executable in a protected folder.
+    level="//*[local-name()='requestedExecutionLevel']"
+    [[ $(manifest_string "count($level)") == 1 &&
+       $(manifest_string "$level/@level") == asInvoker &&
+       $(manifest_string "$level/@uiAccess") == false ]] ||
+      fail "the requested execution level is not one asInvoker without uiAccess: $(xmllint --xpath "$level" "$work/manifest.xml" 2>&1)"
     [[ $(manifest_values dpiAwareness) == 'PerMonitorV2, PerMonitor' ]] ||
       fail "dpiAwareness is \"$(manifest_values dpiAwareness)\", not per monitor, version 2 first"
     [[ $(manifest_values dpiAware) == true/pm ]] ||
@@ -92,7 +121,11 @@ $supported_os"
     echo "PASS (manifest)"
     ;;
   icon)
-    extract "$work/quillmere.ico" --type=group_icon
+    # One group, named GLUT_ICON: freeglut's window class loads it by that name for the title
+    # bar, the taskbar and Alt+Tab, and Explorer shows the first group for the file.
+    groups=$(wrestool --list "$exe" | sed -n 's/^--type=14 --name=\([^ ]*\) .*/\1/p')
+    [[ $groups == "'GLUT_ICON'" ]] || fail "the icon groups are \"$groups\", not GLUT_ICON alone"
+    extract "$work/quillmere.ico" --type=group_icon --name=GLUT_ICON
     listed=$(icotool --list "$work/quillmere.ico" | sed 's/ --index=[0-9]*//')
     expected='--icon --width=16 --height=16 --bit-depth=32 --palette-size=0
 --icon --width=32 --height=32 --bit-depth=32 --palette-size=0

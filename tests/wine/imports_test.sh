@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # quillmere.exe needs nothing beside it: imports_test.sh EXE OBJDUMP checks, with mingw-w64's
 # objdump, that every DLL it imports is one that every desktop Windows has, and that it draws
 # through the system's OpenGL.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Ten launches of the Windows entry in a row under Wine while a window of freeglut's class titled
 # Quillmere exists, as a running instance's would: each must hand off to it, bringing it to the
 # front, and end with status 0 without calling main. Uses the wine tests' programs and session:

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The Windows zip, made by CPack in the Windows build: package_test.sh BUILD VERSION makes it in a
 # folder of its own and checks that it is quillmere-VERSION-windows-x86_64.zip holding exactly
-# quillmere.exe, the very executable of the build, and README.txt, the text on running it, with
-# Windows' line ends.
+# quillmere.exe, the very executable of the build, README.txt, the text on running it, LICENSE.txt,
+# the program's licence, and freeglut-COPYING.txt, the notice of the freeglut linked into the
+# executable, every text with Windows' line ends.
 set -euo pipefail
 build=${1:?usage: package_test.sh BUILD VERSION}
 version=${2:?usage: package_test.sh BUILD VERSION}
@@ -19,7 +23,8 @@ mkdir -p "$work/unpacked"
 zip=$work/quillmere-$version-windows-x86_64.zip
 [[ -f $zip ]] || fail "no $(basename "$zip"); cpack made: $(ls "$work")"
 entries=$(cd "$work" && cmake -E tar tf "$zip" | sort)
-[[ $entries == $'README.txt\nquillmere.exe' ]] || fail "the zip holds:"$'\n'"$entries"
+[[ $entries == $'LICENSE.txt\nREADME.txt\nfreeglut-COPYING.txt\nquillmere.exe' ]] ||
+  fail "the zip holds:"$'\n'"$entries"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 cmp -s "$work/unpacked/quillmere.exe" "$build/quillmere.exe" ||
   fail "the zip's quillmere.exe is not the build's"
@@ -27,11 +32,18 @@ readme=$work/unpacked/README.txt
 grep -q 'wine quillmere.exe' "$readme" || fail "README.txt does not say how to run it under Wine"
 grep -q 'CreateDC failed' "$readme" ||
   fail "README.txt does not explain the message that freeglut prints under Wine"
+grep -q 'Copyright (c) 2026 The Quillmere developers' "$work/unpacked/LICENSE.txt" ||
+  fail "LICENSE.txt does not carry the program's copyright"
+grep -q 'Pawel W. Olszta' "$work/unpacked/freeglut-COPYING.txt" ||
+  fail "freeglut-COPYING.txt does not carry freeglut's copyright"
+
 # Every line ends in CR LF, which every Notepad shows as lines: no LF without its CR, no CR alone.
-lines=$(wc -l <"$readme")
-(( lines > 1 )) || fail "README.txt has $lines lines"
-(( $(grep -c $'\r$' "$readme") == lines )) || fail "README.txt has lines without CR LF"
-(( $(tr -cd '\r' <"$readme" | wc -c) == lines )) || fail "README.txt has a CR within a line"
-[[ $(tail -c 2 "$readme" | od -An -tx1 | tr -d ' ') == 0d0a ]] ||
-  fail "README.txt does not end with CR LF"
+for name in README.txt LICENSE.txt freeglut-COPYING.txt; do
+  text=$work/unpacked/$name
+  lines=$(wc -l <"$text")
+  (( lines > 1 )) || fail "$name has $lines lines"
+  (( $(grep -c $'\r$' "$text") == lines )) || fail "$name has lines without CR LF"
+  (( $(tr -cd '\r' <"$text" | wc -c) == lines )) || fail "$name has a CR within a line"
+  [[ $(tail -c 2 "$text" | od -An -tx1 | tr -d ' ') == 0d0a ]] || fail "$name does not end with CR LF"
+done
 echo "PASS: $(basename "$zip")"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The real quillmere.exe under Wine, in the session's X server and Wine prefix (session.sh),
 // watched and driven from the X side as a user and a window manager would: its window and
 // frames, every way out, and a second launch while it runs. The desktop probe
@@ -7,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "tests/support/child_process.h"
 #include "tests/window/floor_samples.h"
 #include "tests/window/running_program.h"
+#include "tests/window/x_properties.h"
 
 namespace {
 
@@ -51,6 +56,21 @@ const char foregroundReport[] =
 
 // The title of freeglut's menu windows.
 const char menuTitle[] = "freeglut menu";
+
+// The title of the desktop probe's cover window, whose class has the stock icon, which
+// freeglut's class falls back to without a GLUT_ICON.
+const char coverTitle[] = "Cover";
+
+// The program's icon as the Linux window carries it in _NET_WM_ICON, which the window tests
+// compare with the picture tool's frame at each size: for each size its width and height, then
+// its pixels, top row first.
+const unsigned long programIcon[] = {
+#include "window-icon.inc"
+};
+
+// The sizes of the large and the small icon that Windows shows at 96 dots an inch, pixels.
+const unsigned long largeIconSize = 32;
+const unsigned long smallIconSize = 16;
 
 // Presses on the menu's entry at most, and how long each may take to end the program, seconds.
 const int menuClicks = 2;
@@ -346,6 +366,50 @@ TEST_F(WineProgram, OpensWithAStencilBuffer)
     EXPECT_TRUE(found) << "no OpenGL drawable with RGBA, double buffering, depth and stencil; "
                        << formats.size() << " drawables: "
                        << ::testing::PrintToString(formats);
+}
+
+TEST_F(WineProgram, WindowShowsTheProgramsIconLargeAndSmallNotTheStockOne)
+{
+    // Wine puts a window's large and small icons on its X window as _NET_WM_ICON.
+    const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
+    std::vector<unsigned long> shownValues;
+    std::vector<IconPicture> shown;
+    std::string error;
+    ASSERT_TRUE(waitUntil(endTimeout, [&] {
+        shownValues = readProperty(display, window, iconAtom).values;
+        shown.clear();
+        return splitIcon(shownValues, &shown, &error) && !shown.empty();
+    })) << "the window has no _NET_WM_ICON within " << endTimeout << " s " << error;
+
+    std::vector<IconPicture> icon;
+    ASSERT_TRUE(splitIcon({ std::begin(programIcon), std::end(programIcon) }, &icon, &error))
+        << error;
+    std::vector<unsigned long> sizes;
+    for (const IconPicture &picture : shown) {
+        sizes.push_back(picture.width);
+        const auto same = std::find_if(icon.begin(), icon.end(), [&](const IconPicture &own) {
+            return own.width == picture.width && own.height == picture.height;
+        });
+        ASSERT_NE(same, icon.end()) << "the window shows a picture of " << picture.width << " x "
+                                    << picture.height << ", a size the icon does not have";
+        EXPECT_TRUE(same->argb == picture.argb)
+            << "the " << picture.width << " pixel picture is not the program's icon";
+    }
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), largeIconSize), sizes.end())
+        << "no large icon among " << ::testing::PrintToString(sizes);
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), smallIconSize), sizes.end())
+        << "no small icon among " << ::testing::PrintToString(sizes);
+
+    // A window of a class with the stock icon shows another.
+    ASSERT_TRUE(showCover());
+    std::vector<unsigned long> stockValues;
+    EXPECT_TRUE(waitUntil(endTimeout, [&] {
+        const Window coverWindow = findTopLevel(display, coverTitle);
+        if (coverWindow != None)
+            stockValues = readProperty(display, coverWindow, iconAtom).values;
+        return !stockValues.empty();
+    })) << "the cover window has no _NET_WM_ICON within " << endTimeout << " s";
+    EXPECT_NE(stockValues, shownValues) << "the window shows the stock icon";
 }
 
 TEST_F(WineProgram, FramesShowTheSceneWithTheMirrorOnlyInsideTheFloor)

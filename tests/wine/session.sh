@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # The wine tests' session: a private X server and a fresh Wine prefix in DIR.
 #   session.sh start DIR   starts Xvfb on a free display, creates the prefix, keeps its
 #                          wineserver running and writes DIR/env for the tests to source

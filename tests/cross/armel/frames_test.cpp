@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The snapshot tool built for ARMv5TE soft-float, run under qemu-arm against the armel sysroot,
 // draws the very pixels of this machine's own build of it: every frame of one bounce at the
 // device's screen size and a few at a larger size, with the same rasteriser pinned on both

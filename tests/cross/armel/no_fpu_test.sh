@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Checks that each executable is built for ARMv5TE with software floating point: its build
 # attributes name that architecture and no floating-point unit or vector extension, and its ELF
 # header says it follows the soft-float calling convention.

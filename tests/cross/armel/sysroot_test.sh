@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
 # Checks that every symbolic link in the armel sysroot leads to a file inside it: a link left
 # aimed at an absolute path names the machine's own file of that name, or nothing, and the
 # armel programs would then be linked against whatever this machine has there.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 // The windowed program built for ARMv5TE soft-float, run under qemu-arm against the armel
 // sysroot on a virtual X server of the test's own, driven with the window tests' harness: it
 // opens its window, animates, and every way out ends it with status 0. Under emulation Mesa
@@ -15,8 +18,10 @@
 
 namespace {
 
-// The armel program, which has the menu like the desktop build.
+// The armel program, which has the menu like the desktop build, as the tree built it and as its
+// Debian package installs it (stripped).
 const Program armel = { "armel", QUILLMERE_ARMEL_PROGRAM, true, "" };
+const Program packagedArmel = { "packaged armel", QUILLMERE_ARMEL_PACKAGED_PROGRAM, true, "" };
 
 // How many times the native program's deadlines each wait may take under qemu-arm.
 const double emulatedSlowness = 6.0;
@@ -39,7 +44,7 @@ protected:
     std::vector<std::string> programCommand() const override
     {
         return { "env", "DISPLAY=" + server.display, QUILLMERE_QEMU_ARM, "-L",
-                 QUILLMERE_ARMEL_SYSROOT, armel.path, "-display", server.display };
+                 QUILLMERE_ARMEL_SYSROOT, programUnderTest().path, "-display", server.display };
     }
 
     double slowness() const override
@@ -94,5 +99,21 @@ INSTANTIATE_TEST_SUITE_P(UpKeyMenuAndClose, ArmelWayOut,
                                            WayOut{ "quitFromMenu", &ArmelWindow::chooseQuit },
                                            WayOut{ "closeRequest", &ArmelWindow::requestClose }),
                          CaseName());
+
+// The program from the unpacked package, with the sysroot's libraries: its window opens and the
+// up key ends it.
+class PackagedArmelWindow : public ArmelWindow {
+protected:
+    const Program &programUnderTest() const override
+    {
+        return packagedArmel;
+    }
+};
+
+TEST_F(PackagedArmelWindow, OpensAndEndsWithStatusZeroOnUpKey)
+{
+    ASSERT_TRUE(pressUpKey());
+    EXPECT_TRUE(endsWithStatusZero());
+}
 
 } // namespace

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* Calls the adapter's body as the device's entry would, with what a desktop entry cannot be
  * given: adapter_body COMMAND-LINE PATH-UNITS FAILING-ALLOCATION. The command line goes on as
  * it is (a single space stays a space); the path buffer offers PATH-UNITS units (1 to MAX_PATH);

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* Looks at the Wine desktop from the inside, for the tests of the real program:
  *   desktop_probe foreground   prints the foreground window's "class C", "title T",
  *                              "process P" (the file name of its process's executable) and

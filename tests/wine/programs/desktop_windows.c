@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* Windows of the test programs' own on the Wine desktop, and waits that keep handling their
  * messages. */
 #include "desktop_windows.h"
@@ -20,6 +23,8 @@ HWND showWindow(const wchar_t *className, const wchar_t *title, int x, int y)
     WNDCLASSW windowClass = {0};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW(NULL);
+    /* The stock icon, which freeglut's window class falls back to without a GLUT_ICON. */
+    windowClass.hIcon = LoadIconW(NULL, (LPCWSTR)IDI_WINLOGO);
     windowClass.lpszClassName = className;
     RegisterClassW(&windowClass);
     return CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 320, 240,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 /* Windows of the test programs' own on the Wine desktop, and waits that keep handling their
  * messages. */
 #ifndef QUILLMERE_DESKTOP_WINDOWS_H
@@ -5,8 +8,8 @@
 
 #include <windows.h>
 
-/* Registers a window class with the default window procedure (if it is not yet) and shows a
- * window of it, 320 by 240, at x, y; null if it cannot be made. */
+/* Registers a window class with the default window procedure and the stock icon (if it is not
+ * yet) and shows a window of it, 320 by 240, at x, y; null if it cannot be made. */
 HWND showWindow(const wchar_t *className, const wchar_t *title, int x, int y);
 
 /* Keeps handling this thread's messages until window is the foreground window or timeout

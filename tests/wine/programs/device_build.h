@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
 /* Force-included before app/winmain.c to build the device's branch of the entry (_WIN32_WCE)
  * for desktop Windows: the desktop's <windows.h> comes first and never sees _WIN32_WCE; the
  * device's WinMain, whose command line is UTF-16 where the desktop's declaration has it in the

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* The device's entry (app/winmain.c built with device_build.h) started on desktop Windows: the
  * desktop C runtime's wWinMain hands it the four values, the command line in UTF-16 without the
  * program's path, as Windows CE's start-up gives them; and the recording double that stands in

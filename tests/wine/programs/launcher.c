@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* Starts the command line held in the environment variable QUILLMERE_COMMAND_LINE, exactly as
  * it is, waits for the program to end and prints "status N", its exit status.
  * launcher CLASS TITLE first shows a window of that class and title (the target) and a window

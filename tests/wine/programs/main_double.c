@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The Quillmere developers
+ * SPDX-License-Identifier: Zlib */
+
 /* Stands in for the program's main: writes what it was given to the file named by the
  * environment variable QUILLMERE_MAIN_REPORT, as the line "argc N" and then a line
  * "argvI HEX" for each entry, HEX its bytes in lower-case hexadecimal, and returns mainStatus. */

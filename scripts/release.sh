@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
+# Makes a release of this commit: installs what is missing, builds this machine's tree once into
+# build-release/host and hands its picture tool to the armel, Windows and browser builds beside
+# it, and writes into dist/ the two Debian packages (amd64, armel), the Windows zip, the page's
+# zip, the source archive and SHA256SUMS, then prints what it wrote. The version is the
+# project's (CMakeLists.txt); the same commit makes the same bytes, whatever the folder, umask,
+# locale, time zone and clock: SOURCE_DATE_EPOCH is the commit's time unless it is set.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh" release
+cd "$top"
+
+# C.UTF-8: the C locale's order and messages, with the UTF-8 that CPack's archives need for a
+# folder with letters beyond ASCII in its path.
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+work=$top/build-release
+dist=$top/dist
+
+# ---- The builds: this machine's first, whose picture tool the others draw their icons with ----
+cmake --preset run -B "$work/host"
+cmake --build "$work/host"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$work/host/CPackConfig.cmake")
+tools=(-DQUILLMERE_RELEASE=ON "-DQUILLMERE_SNAPSHOT_PROGRAM=$work/host/quillmere-snapshot")
+for preset in armel mingw-w64 web; do
+  cmake --preset "$preset" -B "$work/$preset" "${tools[@]}"
+  cmake --build "$work/$preset"
+done
+
+# ---- The files of dist/ ---------------------------------------------------------------------
+rm -rf "$dist" "$work/packages" "$work/zip"
+mkdir -p "$dist"
+
+# Packages made by CPack in a folder of their own, from the build's CPack configuration.
+package() {
+  local tree=$1 generator=$2 file=$3
+  cpack -G "$generator" --config "$work/$tree/CPackConfig.cmake" -B "$work/packages/$tree"
+  mv "$work/packages/$tree/$file" "$dist/"
+}
+package host DEB "quillmere_${version}_$(dpkg --print-architecture).deb"
+package armel DEB "quillmere_${version}_armel.deb"
+package mingw-w64 ZIP "quillmere-$version-windows-x86_64.zip"
+
+# The page folder and the licence, every file 644 and every time the commit's, in name order.
+mkdir -p "$work/zip/quillmere-$version-web"
+cp "$work/web/page"/* LICENSE "$work/zip/quillmere-$version-web/"
+chmod 755 "$work/zip/quillmere-$version-web"
+chmod 644 "$work/zip/quillmere-$version-web"/*
+touch -d "@$SOURCE_DATE_EPOCH" "$work/zip/quillmere-$version-web" "$work/zip/quillmere-$version-web"/*
+(cd "$work/zip" && find "quillmere-$version-web" | sort |
+  zip -X -9 -q "$dist/quillmere-$version-web.zip" -@)
+
+# The commit's files, owned by root, folders 755 and files 644 (755 where executable), their
+# time the commit's; gzip without a name or a time of its own.
+git -c tar.umask=022 archive --format=tar --prefix="quillmere-$version/" HEAD |
+  gzip -9n >"$dist/quillmere-$version.tar.gz"
+
+(cd "$dist" && sha256sum -- * >SHA256SUMS)
+echo "Wrote into $dist:"
+cat "$dist/SHA256SUMS"
