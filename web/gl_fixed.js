@@ -22,7 +22,8 @@ var LibraryQuillmereGl = {
   $QuillmereGl__postset: 'QuillmereGl.modelview = [QuillmereGl.identity];' +
                          ' QuillmereGl.projection = [QuillmereGl.identity];' +
                          ' QuillmereGl.current = QuillmereGl.modelview;' +
-                         " Module['canvas'].addEventListener('webglcontextlost', QuillmereGl.forget);",
+                         " Module['canvas'].addEventListener('webglcontextlost'," +
+                         " QuillmereGl.forget);",
   $QuillmereGl: {
     // The identity matrix, which both stacks start from and glLoadIdentity puts on top.
     identity: new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]),

@@ -21,11 +21,12 @@
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
 //   sets in device pixels, at the start and whenever the page gives a new size
 //   (Module.setBufferSize): the next pass resizes the buffer, reshapes and draws in one go, so
-//   no cleared buffer shows between (a loop that has stopped draws its frame again at once). A lost context is kept from being given up for good (the browser
-//   restores only a context whose loss was cancelled): the loop waits, and the page hears of it
-//   (Module.onContextLost). Once restored, the program's GL set-up runs again (its init, which
-//   the build exports, then reshape), and the loop goes on from the pose it had, a still or the
-//   last frame drawn again (Module.onContextRestored).
+//   no cleared buffer shows between (a loop that has stopped draws its frame again at once).
+//   A lost context is kept from being given up for good (the browser restores only a context
+//   whose loss was cancelled): the loop waits, and the page hears of it (Module.onContextLost).
+//   Once restored, the program's GL set-up runs again (its init, which the build exports, then
+//   reshape), and the loop goes on from the pose it had, a still or the last frame drawn again
+//   (Module.onContextRestored).
 // The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
 // program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
@@ -237,7 +238,8 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.redisplay = true;
       if (!GLUT.reshapeFunc) return;
       QuillmereWeb.call(function() {
-        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight);
+        var context = Module.ctx;
+        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(context.drawingBufferWidth, context.drawingBufferHeight);
       });
     },
 
@@ -246,7 +248,8 @@ var LibraryQuillmereWeb = {
       event.preventDefault();
       QuillmereWeb.lost = true;
       if (QuillmereWeb.popup) QuillmereWeb.closeMenu();
-      if (!QuillmereWeb.failed && !QuillmereWeb.ended && Module['onContextLost']) Module['onContextLost']();
+      if (QuillmereWeb.failed || QuillmereWeb.ended) return;
+      if (Module['onContextLost']) Module['onContextLost']();
     },
 
     // The restored context, empty: the program's set-up again, then the pose it had, drawn by

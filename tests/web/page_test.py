@@ -835,7 +835,11 @@ class Install(PageTest):
 
 
 def open_kept(test, server, query=''):
-    """Opens the page and waits until its service worker controls it."""
+    """Opens the page and waits until its service worker controls it; the origin's worker and
+    caches are cleared after the test (a worker left running kept the next test's new worker
+    of another origin from installing)."""
+    test.addCleanup(test.browser.command, 'Storage.clearDataForOrigin',
+                    origin=server.address.rstrip('/'), storageTypes='all')
     test.open(query, server=server)
     test.browser.wait_for('navigator.serviceWorker.controller !== null')
 
@@ -886,8 +890,7 @@ class Offline(PageTest):
 
 class Rebuild(PageTest):
     """A new build in the same folder replaces the old one whole, by the second load at the
-    latest. A browser of its own: in one that a worker of another origin had run in, the new
-    worker here did not install."""
+    latest, and one copied only in part is refused."""
 
     # The folder of the page's sources, whose gathering step makes a build's page folder.
     WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web')
