@@ -144,9 +144,9 @@ def still_outliers(server):
 
 
 def sizes(folder):
-    """Bytes of the page's files, plain and gzipped, the page itself and its icon left out."""
+    """Bytes of the program's script and WebAssembly, plain and gzipped."""
     plain = packed = 0
-    for name in ('quillmere.js', 'quillmere.wasm'):
+    for name in (page_test.program_file('js'), page_test.program_file('wasm')):
         with open(os.path.join(folder, name), 'rb') as file:
             data = file.read()
         plain += len(data)
@@ -156,6 +156,8 @@ def sizes(folder):
 
 def main():
     page_folder = sys.argv[1]
+    page_test.PAGE_FOLDER = page_folder
+    page_test.PAGE_FILES = sorted(os.listdir(page_folder))
     trials = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     folder = tempfile.mkdtemp(prefix='quillmere-bench-')
     try:
@@ -178,7 +180,7 @@ def main():
     finally:
         shutil.rmtree(folder)
     plain, packed = sizes(page_folder)
-    print('\nquillmere.js and quillmere.wasm: %d bytes, %d gzipped' % (plain, packed))
+    print('\nThe program\'s script and WebAssembly: %d bytes, %d gzipped' % (plain, packed))
 
 
 if __name__ == '__main__':

@@ -13,13 +13,17 @@
 // colour. Each client array is kept in a WebGL buffer of its own, by its address, and uploaded
 // again only where the program's memory now differs from what was uploaded, since GL reads
 // client arrays afresh at every draw. State goes to WebGL only when it changed since the last
-// draw.
+// draw. A lost context takes the program and the buffers with it, and a restored one starts
+// from WebGL's defaults: the layer forgets what it made and set, and the next draw makes and
+// sets it again.
 
 var LibraryQuillmereGl = {
   $QuillmereGl__deps: ['$GL'],
   $QuillmereGl__postset: 'QuillmereGl.modelview = [QuillmereGl.identity];' +
                          ' QuillmereGl.projection = [QuillmereGl.identity];' +
-                         ' QuillmereGl.current = QuillmereGl.modelview;',
+                         ' QuillmereGl.current = QuillmereGl.modelview;' +
+                         " Module['canvas'].addEventListener('webglcontextlost'," +
+                         " QuillmereGl.forget);",
   $QuillmereGl: {
     // The identity matrix, which both stacks start from and glLoadIdentity puts on top.
     identity: new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]),
@@ -49,6 +53,20 @@ var LibraryQuillmereGl = {
     boundColours: null,
     colourAttributeOn: false,
     attributeColour: null,
+
+    // Forgets WebGL's side, as it was before the first draw.
+    forget: function() {
+      QuillmereGl.program = null;
+      QuillmereGl.modelviewLocation = null;
+      QuillmereGl.projectionLocation = null;
+      QuillmereGl.buffers = {};
+      QuillmereGl.boundVertices = null;
+      QuillmereGl.boundColours = null;
+      QuillmereGl.colourAttributeOn = false;
+      QuillmereGl.attributeColour = null;
+      QuillmereGl.uploadedModelview = null;
+      QuillmereGl.uploadedProjection = null;
+    },
 
     // The one program, made at the first draw; position is attribute 0, colour 1.
     makeProgram: function() {

@@ -19,8 +19,14 @@
 // - exit: the C library's exit only throws, so the page would go on animating from its events.
 //   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd);
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
-//   sets in device pixels; a lost context stops the loop (the program sets its GL state once,
-//   in init, and GLUT has no way to ask it again) and tells the page (Module.onContextLost).
+//   sets in device pixels, at the start and whenever the page gives a new size
+//   (Module.setBufferSize): the next pass resizes the buffer, reshapes and draws in one go, so
+//   no cleared buffer shows between (a loop that has stopped draws its frame again at once).
+//   A lost context is kept from being given up for good (the browser restores only a context
+//   whose loss was cancelled): the loop waits, and the page hears of it (Module.onContextLost).
+//   Once restored, the program's GL set-up runs again (its init, which the build exports, then
+//   reshape), and the loop goes on from the pose it had, a still or the last frame drawn again
+//   (Module.onContextRestored).
 // The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
 // program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
@@ -47,7 +53,8 @@ var LibraryQuillmereWeb = {
     popup: null,
     // Whether the window is marked for redisplay.
     redisplay: false,
-    // Whether a pass is requested from the browser.
+    // Whether the main loop has started, and whether a pass is requested from the browser.
+    started: false,
     passRequested: false,
     // Whether the loop has stopped for good: after exit, or after a still picture.
     stopped: false,
@@ -55,8 +62,12 @@ var LibraryQuillmereWeb = {
     frames: 0,
     steps: 0,
     ended: false,
-    // Whether the program cannot go on: its drawing context lost, or a callback failed.
+    // Whether the program cannot go on: a callback failed.
     failed: false,
+    // Whether the drawing context is lost, until the browser restores it.
+    lost: false,
+    // The drawing buffer's size that the page last gave, in device pixels, or null.
+    bufferSize: null,
 
     // Handlers of GLUT's that call the program, which glutInit installs: each is kept from
     // letting an exit escape to the page as an uncaught error, and does nothing after it.
@@ -76,14 +87,13 @@ var LibraryQuillmereWeb = {
         };
       });
       GLUT.touchHandler = function() {};
-      Module['canvas'].addEventListener('webglcontextlost', function() {
-        QuillmereWeb.fail();
-        if (Module['onContextLost']) Module['onContextLost']();
-      });
+      Module['canvas'].addEventListener('webglcontextlost', QuillmereWeb.lose);
+      Module['canvas'].addEventListener('webglcontextrestored', QuillmereWeb.restore);
       var counters = {};
       ['frames', 'steps', 'ended'].forEach(function(name) {
         Object.defineProperty(counters, name, {get: function() { return QuillmereWeb[name]; }});
       });
+      Module['setBufferSize'] = QuillmereWeb.setBufferSize;
       Object.defineProperty(counters, 'menuOpen', {get: function() { return QuillmereWeb.popup !== null; }});
       window['quillmere'] = Object.freeze(counters);
     },
@@ -102,7 +112,8 @@ var LibraryQuillmereWeb = {
 
     // Asks the browser for the next pass, once.
     requestPass: function() {
-      if (QuillmereWeb.passRequested || QuillmereWeb.stopped || QuillmereWeb.popup) return;
+      if (!QuillmereWeb.started || QuillmereWeb.passRequested || QuillmereWeb.stopped ||
+          QuillmereWeb.popup || QuillmereWeb.lost) return;
       QuillmereWeb.passRequested = true;
       Browser.requestAnimationFrame(QuillmereWeb.pass);
     },
@@ -110,7 +121,8 @@ var LibraryQuillmereWeb = {
     // One pass of the main loop: the redisplay, then one idle step.
     pass: function() {
       QuillmereWeb.passRequested = false;
-      if (QuillmereWeb.stopped || QuillmereWeb.popup) return;
+      if (QuillmereWeb.stopped || QuillmereWeb.popup || QuillmereWeb.lost) return;
+      if (QuillmereWeb.resized()) QuillmereWeb.reshape();
       if (QuillmereWeb.redisplay && GLUT.displayFunc) {
         QuillmereWeb.redisplay = false;
         QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
@@ -197,6 +209,67 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.press(event, 0, touch.clientX, touch.clientY);
     },
 
+    // A new size for the drawing buffer: taken by the next pass, or at once by a loop that has
+    // stopped, which draws its frame again.
+    setBufferSize: function(width, height) {
+      QuillmereWeb.bufferSize = [width, height];
+      if (!QuillmereWeb.stopped) {
+        QuillmereWeb.requestPass();
+      } else if (QuillmereWeb.resized() && !QuillmereWeb.lost && !QuillmereWeb.failed) {
+        QuillmereWeb.reshape();
+        QuillmereWeb.redraw();
+      }
+    },
+
+    // Whether the page's size differs from the drawing buffer's.
+    resized: function() {
+      var size = QuillmereWeb.bufferSize;
+      var canvas = Module['canvas'];
+      return size !== null && (size[0] !== canvas.width || size[1] !== canvas.height);
+    },
+
+    // The drawing buffer at the page's size, and the program's reshape to it; a new frame is
+    // due.
+    reshape: function() {
+      if (QuillmereWeb.bufferSize) {
+        Module['canvas'].width = QuillmereWeb.bufferSize[0];
+        Module['canvas'].height = QuillmereWeb.bufferSize[1];
+      }
+      QuillmereWeb.redisplay = true;
+      if (!GLUT.reshapeFunc) return;
+      QuillmereWeb.call(function() {
+        var context = Module.ctx;
+        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(context.drawingBufferWidth, context.drawingBufferHeight);
+      });
+    },
+
+    // The context's loss, cancelled so that the browser may give it back; the loop waits.
+    lose: function(event) {
+      event.preventDefault();
+      QuillmereWeb.lost = true;
+      if (QuillmereWeb.popup) QuillmereWeb.closeMenu();
+      if (QuillmereWeb.failed || QuillmereWeb.ended) return;
+      if (Module['onContextLost']) Module['onContextLost']();
+    },
+
+    // The restored context, empty: the program's set-up again, then the pose it had, drawn by
+    // the next pass, or at once where the loop has stopped (a still, the last frame).
+    restore: function() {
+      QuillmereWeb.lost = false;
+      if (QuillmereWeb.failed) return;
+      QuillmereWeb.call(Module['__Z4initv']);
+      QuillmereWeb.reshape();
+      if (QuillmereWeb.failed) return;
+      if (!QuillmereWeb.ended && Module['onContextRestored']) Module['onContextRestored']();
+      if (QuillmereWeb.stopped) QuillmereWeb.redraw();
+      QuillmereWeb.requestPass();
+    },
+
+    // The frame of a loop that has stopped (a still, the last frame), drawn again as it was.
+    redraw: function() {
+      if (GLUT.displayFunc) QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
+    },
+
     // Stops the loop for good, and closes the pop-up, when the program cannot go on.
     fail: function() {
       QuillmereWeb.failed = true;
@@ -273,13 +346,11 @@ var LibraryQuillmereWeb = {
 
   // The first reshape with the drawing buffer's size, then the passes; a still's steps come
   // first.
-  glutMainLoop__deps: ['$QuillmereWeb', 'glutPostRedisplay'],
+  glutMainLoop__deps: ['$QuillmereWeb'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
-    if (GLUT.reshapeFunc) {
-      {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight);
-    }
-    _glutPostRedisplay();
+    QuillmereWeb.reshape();
+    QuillmereWeb.started = true;
     for (var i = 0; i < (Module['stillAfter'] || 0); i++) QuillmereWeb.step();
     QuillmereWeb.requestPass();
     throw 'unwind';

@@ -14,11 +14,15 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.request
-import zlib
+
+# PNG pictures are read as the build's icon tool reads them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
+from png_pictures import read_png  # noqa: E402,F401
 
 # Seconds that a test waits for the browser, or for a condition in the page, before it fails.
 TIMEOUT = 30.0
@@ -300,54 +304,3 @@ class Browser:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
-
-
-def read_png(data):
-    """A PNG picture of 8-bit RGB or RGBA, not interlaced, as (width, height, rows): each row a
-    bytes object of R, G, B for each pixel."""
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise ValueError('not a PNG picture')
-    position = 8
-    compressed = b''
-    while position < len(data):
-        length, kind = struct.unpack('!I4s', data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('!IIBBBBB', body)
-            if depth != 8 or colour not in (2, 6) or interlace != 0:
-                raise ValueError('PNG of depth %d, colour type %d, interlace %d' %
-                                 (depth, colour, interlace))
-            channels = 3 if colour == 2 else 4
-        elif kind == b'IDAT':
-            compressed += body
-        elif kind == b'IEND':
-            break
-    raw = zlib.decompress(compressed)
-    stride = width * channels
-    rows = []
-    previous = bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind = raw[start]
-        row = bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = row[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 0xFF
-            elif kind == 2:
-                row[i] = (row[i] + up) & 0xFF
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                estimate = left + up - corner
-                distances = (abs(estimate - left), abs(estimate - up), abs(estimate - corner))
-                predictor = (left, up, corner)[distances.index(min(distances))]
-                row[i] = (row[i] + predictor) & 0xFF
-        previous = row
-        if channels == 4:
-            row = bytearray(value for i, value in enumerate(row) if i % 4 != 3)
-        rows.append(bytes(row))
-    return width, height, rows

@@ -5,13 +5,14 @@
 the main loop's pace, the keys, the pop-up menu, the page's parameters, its messages when the
 program cannot run, phones, and the server of the page's folder.
 
-Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder
-(index.html, icon.svg, quillmere.js and quillmere.wasm), QUILLMERE_SNAPSHOT the snapshot tool
-and QUILLMERE_WEB_SERVER the page's server (web/serve.py)."""
+Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder (a
+build's page/), QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
+(web/serve.py)."""
 import gzip
 import http.client
 import importlib.util
 import os
+import re
 import shutil
 import socket
 import struct
@@ -31,8 +32,22 @@ PAGE_FOLDER = os.environ.get('QUILLMERE_WEB_PAGE', '')
 SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
 PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
 
-# The files of the page's folder: what goes on a web server.
-PAGE_FILES = ['icon.svg', 'index.html', 'quillmere.js', 'quillmere.wasm']
+
+def program_file(extension):
+    """The name of the program's script ('js') or WebAssembly ('wasm') in the page's folder,
+    made of its contents (quillmere.HEX.js); '' unless there is exactly one."""
+    pattern = re.compile(r'quillmere\.[0-9a-f]{16}\.' + extension)
+    names = ([name for name in os.listdir(PAGE_FOLDER) if pattern.fullmatch(name)]
+             if os.path.isdir(PAGE_FOLDER) else [])
+    return names[0] if len(names) == 1 else ''
+
+
+# The program's files, and all the files of the page's folder: what goes on a web server.
+SCRIPT = program_file('js')
+WASM = program_file('wasm')
+PAGE_FILES = sorted(['apple-touch-icon.png', 'icon-192.png', 'icon-512.png',
+                     'icon-maskable-512.png', 'icon.svg', 'index.html', 'page.css', 'page.js',
+                     'quillmere.webmanifest', 'sw.js', SCRIPT, WASM])
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -44,6 +59,9 @@ OUTLIERS = 40
 # up to 102, while two frames in a row differ in 4,251 pixels at the least. A picture shows a
 # frame when it is NEARER times nearer to it than to the frames before and after it.
 NEARER = 10
+
+# The program's icon frame, which the app's icons show, as the other platforms' icons do.
+ICON_FRAME = 20
 
 # The frame drawn at the first display, at the top of the bounce (the floor's near edge cuts
 # the mirror image), and at the bottom (the mirror image wholly inside the floor).
@@ -79,8 +97,21 @@ def outliers(picture, reference):
 
 
 def check_page_folder():
-    if not os.path.isfile(os.path.join(PAGE_FOLDER, 'quillmere.wasm')):
+    if not (SCRIPT and WASM):
         raise RuntimeError('QUILLMERE_WEB_PAGE must name the folder of the built page')
+
+
+def serve_copy(test, left_out=None):
+    """A server of a copy of the page's folder, for one test, less the file left out, and the
+    copy."""
+    folder = tempfile.mkdtemp(prefix='quillmere-page-')
+    test.addCleanup(shutil.rmtree, folder)
+    for name in PAGE_FILES:
+        if name != left_out:
+            shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+    server = browser.PageServer(folder)
+    test.addCleanup(server.close)
+    return server, folder
 
 
 class PageTest(unittest.TestCase):
@@ -549,7 +580,7 @@ class Loading(PageTest):
     """The page while the program loads, and its console once it runs."""
 
     def test_loading_indicator_and_black_canvas(self):
-        held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+        held = browser.PageServer(PAGE_FOLDER, held=[WASM])
         try:
             self.open(server=held)
             time.sleep(WATCH / 2)
@@ -578,40 +609,24 @@ class Failures(PageTest):
 
     def page_without(self, name):
         """A server of a copy of the page's folder without one file."""
-        folder = tempfile.mkdtemp(prefix='quillmere-page-')
-        self.addCleanup(shutil.rmtree, folder)
-        for file in PAGE_FILES:
-            if file != name:
-                shutil.copy(os.path.join(PAGE_FOLDER, file), folder)
-        server = browser.PageServer(folder)
-        self.addCleanup(server.close)
-        return server
+        return serve_copy(self, name)[0]
 
     def test_opened_as_a_file(self):
         self.browser.open('file://' + os.path.abspath(os.path.join(PAGE_FOLDER, 'index.html')), 800, 600)
         self.assert_failed('Opened as a file', 'bash scripts/web.sh')
 
     def test_missing_files(self):
-        for name, words in (('quillmere.wasm', ['could not run', 'quillmere.wasm']),
-                            ('quillmere.js', ['quillmere.js', 'did not load'])):
+        for name, words in ((WASM, ['could not run', WASM]), (SCRIPT, [SCRIPT, 'did not load'])):
             with self.subTest(missing=name):
                 self.open(server=self.page_without(name))
                 self.assert_failed(*words)
-
-    def test_context_lost(self):
-        self.open()
-        self.browser.wait_for('quillmere.frames > 5')
-        self.browser.evaluate("Module.ctx.getExtension('WEBGL_lose_context').loseContext()")
-        self.assert_failed('drawing context', 'stops here')
-        self.assertEqual(self.browser.evaluate("document.querySelector('#status button').textContent"),
-                         'Reload')
 
     def test_error_in_a_frame(self):
         # A WebGL call broken at start-up (outside the program's callbacks), in the first frame
         # and in a later one: the method, and whether the program runs before it breaks.
         for method, running in (('enable', False), ('drawArrays', False), ('drawArrays', True)):
             with self.subTest(method=method, running=running):
-                held = browser.PageServer(PAGE_FOLDER, held=['quillmere.wasm'])
+                held = browser.PageServer(PAGE_FOLDER, held=[WASM])
                 self.addCleanup(held.close)
                 self.open(server=held)
                 if running:
@@ -627,6 +642,338 @@ class Failures(PageTest):
                 self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
 
 
+class Policy(PageTest):
+    """The page's Content-Security-Policy: in force, and met by the page itself, which leaves the
+    console empty when it runs and on each way it fails."""
+
+    # The browser's line for a file that the server does not have.
+    NOT_FOUND = 'Failed to load resource: the server responded with a status of 404 (File not found)'
+
+    # Each way to fail: the file left out of the folder, or a script run before the page's own,
+    # and the words of the page's message.
+    FAILURES = (
+        (WASM, None, ['could not run', WASM]),
+        (SCRIPT, None, [SCRIPT, 'did not load']),
+        (None, 'delete window.WebAssembly', ['cannot run the program', 'WebAssembly']),
+        (None, "WebAssembly.instantiateStreaming = WebAssembly.instantiate = function() {"
+               " return Promise.reject(new WebAssembly.CompileError('refused here')); }",
+         ['could not run', 'refused here']),
+        # The GL layer's abort in a frame, and a WebGL call that throws in the program's set-up.
+        (None, "WebGLRenderingContext.prototype.drawArrays = function() { abort('no draw'); }",
+         ['could not run', 'no draw']),
+        (None, "WebGLRenderingContext.prototype.enable = function() { throw new Error('no set-up'); }",
+         ['stopped on an error', 'no set-up']))
+
+    def test_runs_with_an_empty_console(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 10')
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_policy_in_force(self):
+        # An inline script, a style attribute, as injected markup would bring them, and an eval
+        # in a frame of the page's (DevTools' own evaluations may eval).
+        self.open()
+        self.browser.wait_for('quillmere.frames > 0')
+        refused = self.browser.evaluate(
+            "new Promise(function(resolve) { requestAnimationFrame(function() {"
+            " var script = document.createElement('script');"
+            " script.textContent = 'window.injected = true'; document.body.appendChild(script);"
+            " var evaluated; try { evaluated = eval('true'); } catch (e) { evaluated = false; }"
+            " var status = document.getElementById('status'); status.setAttribute('style', 'color: rgb(1, 2, 3)');"
+            " resolve([window.injected === undefined, !evaluated,"
+            " getComputedStyle(status).color !== 'rgb(1, 2, 3)']); }); })")
+        self.assertEqual(refused, [True, True, True])
+        self.assertTrue(any('Content Security Policy' in line for line in self.browser.console))
+        self.assert_animating()
+
+    def test_each_failure_leaves_a_message_and_an_empty_console(self):
+        for missing, before, words in self.FAILURES:
+            with self.subTest(missing=missing, before=before):
+                server, _ = serve_copy(self, missing)
+                added = None
+                if before:
+                    added = self.browser.command('Page.addScriptToEvaluateOnNewDocument', source=before)
+                try:
+                    self.open(server=server)
+                finally:
+                    if added:
+                        self.browser.command('Page.removeScriptToEvaluateOnNewDocument',
+                                             identifier=added['identifier'])
+                self.assert_failed(*words)
+                self.browser.evaluate('1')
+                expected = [self.NOT_FOUND] if missing else []
+                self.assertEqual(sorted(set(self.browser.console)), expected)
+                self.assertEqual(self.browser.exceptions, [])
+
+
+class ContextLoss(PageTest):
+    """A drawing context that the browser takes away and gives back, as a phone does to a page in
+    the background: the page waits, says so only meanwhile, and then goes on from its pose."""
+
+    def lose_and_restore(self, state):
+        """Loses the context, checks the page while it is lost, and restores it."""
+        self.browser.evaluate("window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
+                              " loser.loseContext()")
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'lost'")
+        self.assertIn('drawing context', self.status())
+        self.assert_stopped()
+        self.assertTrue(self.browser.evaluate('Module.ctx.isContextLost()'))
+        self.browser.evaluate('loser.restoreContext()')
+        self.browser.wait_for("document.getElementById('status').dataset.state === %r" % state)
+
+    def test_animation_goes_on_from_its_pose(self):
+        self.open()
+        self.browser.wait_for('quillmere.frames > 5')
+        self.lose_and_restore('running')
+        frames = self.counters()[0]
+        self.assert_animating()
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        # The last frame, after the restore, is the snapshot tool's of as many steps.
+        self.assert_ended()
+        self.assertGreater(self.counters()[0], frames)
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_still_drawn_again(self):
+        self.open('?frame=51')
+        self.browser.wait_for('quillmere.frames === 1')
+        self.lose_and_restore('still')
+        self.assertEqual(self.counters(), [1, 51, False])
+        self.assert_shows_frame(51)
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+
+class PixelRatio(PageTest):
+    """The drawing buffer follows devicePixelRatio while the page runs (zoom, another monitor),
+    rounded to the nearest pixel, and the program draws for the new size."""
+
+    # The canvas's size, the ratio at the start and the one it changes to, and the buffer's
+    # size then: 241x321 at 1.5 is 361.5x481.5, which rounds up. A screenshot at a ratio that
+    # is not whole is resampled: the picture is compared at whole ratios only.
+    CHANGES = (('240x320', 1, 2, [480, 640]),
+               ('241x321', 1, 1.5, [362, 482]),
+               ('240x320', 3, 1, [240, 320]))
+
+    def change_ratio(self, scale, buffer):
+        # The viewport's size changes with the ratio, as in a zoom (Chromium's emulation applies
+        # a new ratio alone only at the next change of size).
+        side = int(1400 / scale)
+        self.browser.command('Emulation.setDeviceMetricsOverride', width=side, height=side,
+                             deviceScaleFactor=scale, mobile=False)
+        self.browser.wait_for('canvas.width === %d && canvas.height === %d' % tuple(buffer), timeout=2)
+        self.assertEqual(self.browser.evaluate(
+            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
+
+    def test_still_drawn_again_at_the_new_size(self):
+        for size, start, scale, buffer in self.CHANGES:
+            with self.subTest(size=size, start=start, scale=scale):
+                self.open('?size=%s&frame=51' % size, 800, 800, start)
+                self.browser.wait_for('quillmere.frames === 1')
+                self.change_ratio(scale, buffer)
+                if scale == int(scale):
+                    self.assert_shows_frame(51)
+
+    def test_animation_goes_on_at_the_new_size(self):
+        self.open('', 800, 800)
+        self.browser.wait_for('quillmere.frames > 5')
+        # Each change is heard, the second too.
+        self.change_ratio(2, [480, 640])
+        self.change_ratio(3, [720, 960])
+        self.assert_animating()
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        self.assert_ended()
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+
+class Install(PageTest):
+    """The page as an app: installable from its manifest, with icons drawn from the program's
+    icon frame."""
+
+    # Each icon: its file, its side, and the side of the frame in its middle (the maskable
+    # one's frame keeps to the circle that a phone's mask leaves, on black).
+    ICONS = (('icon-192.png', 192, 192), ('icon-512.png', 512, 512),
+             ('apple-touch-icon.png', 180, 180), ('icon-maskable-512.png', 512, 410))
+
+    def test_installable_from_the_page_folder(self):
+        # In a folder of the site, the app is that folder, not the site.
+        site = tempfile.mkdtemp(prefix='quillmere-site-')
+        self.addCleanup(shutil.rmtree, site)
+        shutil.copytree(PAGE_FOLDER, os.path.join(site, 'app'))
+        server = browser.PageServer(site)
+        self.addCleanup(server.close)
+        self.browser.open(server.address + 'app/index.html', 800, 600)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.browser.command('Page.getInstallabilityErrors'),
+                         {'installabilityErrors': []})
+        manifest = self.browser.command('Page.getAppManifest')
+        self.assertEqual(manifest['errors'], [])
+        parsed = manifest['manifest']
+        self.assertEqual((parsed['startUrl'], parsed['scope']), (server.address + 'app/',) * 2)
+        self.assertEqual(sorted(icon['url'] for icon in parsed['icons']),
+                         sorted(server.address + 'app/' + icon for icon, side, _ in self.ICONS
+                                if side != 180))
+        self.assertEqual(self.browser.evaluate(
+            "document.querySelector('link[rel=apple-touch-icon]').href"),
+            server.address + 'app/apple-touch-icon.png')
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_icons_show_the_icon_frame(self):
+        for name, side, frame_side in self.ICONS:
+            with self.subTest(icon=name):
+                with open(os.path.join(PAGE_FOLDER, name), 'rb') as picture:
+                    width, height, rows = browser.read_png(picture.read())
+                self.assertEqual((width, height), (side, side))
+                margin = (side - frame_side) // 2
+                black = bytes(3 * side)
+                edges = rows[:margin] + rows[margin + frame_side:]
+                sides = {row[:3 * margin] + row[3 * (margin + frame_side):] for row in rows}
+                middle = [row[3 * margin:3 * (margin + frame_side)] for row in
+                          rows[margin:margin + frame_side]]
+                self.assertTrue(edges == [black] * (side - frame_side) and
+                                sides == {bytes(6 * margin)}, 'the margin is not all black')
+                self.assertTrue(middle == snapshot(frame_side, frame_side, ICON_FRAME)[2],
+                                'the middle is not the icon frame')
+
+
+def open_kept(test, server, query=''):
+    """Opens the page and waits until its service worker controls it; the origin's worker and
+    caches are cleared after the test (a worker left running kept the next test's new worker
+    of another origin from installing)."""
+    test.addCleanup(test.browser.command, 'Storage.clearDataForOrigin',
+                    origin=server.address.rstrip('/'), storageTypes='all')
+    test.open(query, server=server)
+    test.browser.wait_for('navigator.serviceWorker.controller !== null')
+
+
+def kept_files(page):
+    """Each cache of the page's origin, with the names of the files that it holds."""
+    return page.evaluate(
+        "caches.keys().then(function(names) { return Promise.all(names.map(function(name) {"
+        " return caches.open(name).then(function(cache) { return cache.keys(); })"
+        ".then(function(requests) { return [name, requests.map(function(request) {"
+        " return request.url.split('/').pop(); }).sort()]; }); })); })")
+
+
+class Offline(PageTest):
+    """The service worker keeps exactly the files of one build, and the page runs from them
+    offline."""
+
+    def test_keeps_exactly_the_build(self):
+        server, _ = serve_copy(self)
+        open_kept(self, server)
+        kept = kept_files(self.browser)
+        self.assertEqual(len(kept), 1, kept)
+        self.assertEqual(kept[0][1], [name for name in PAGE_FILES if name != 'sw.js'])
+
+    def test_offline_with_the_cache_off(self):
+        server, _ = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.browser.command('Network.enable')
+        self.browser.command('Network.setCacheDisabled', cacheDisabled=True)
+        self.browser.command('Network.emulateNetworkConditions', offline=True, latency=0,
+                             downloadThroughput=-1, uploadThroughput=-1)
+        server.close()
+        try:
+            self.open('?frame=51', server=server)
+            self.browser.wait_for('quillmere.frames === 1')
+            self.assert_shows_frame(51)
+            self.open(server=server)
+            self.browser.wait_for('quillmere.frames > 0')
+            self.assert_animating()
+            self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+        finally:
+            self.browser.command('Network.emulateNetworkConditions', offline=False, latency=0,
+                                 downloadThroughput=-1, uploadThroughput=-1)
+            self.browser.command('Network.setCacheDisabled', cacheDisabled=False)
+            self.browser.command('Network.disable')
+
+
+class Rebuild(PageTest):
+    """A new build in the same folder replaces the old one whole, by the second load at the
+    latest, and one copied only in part is refused."""
+
+    # The folder of the page's sources, whose gathering step makes a build's page folder.
+    WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web')
+
+    def running_build(self):
+        """The program's script that the page runs, and whether it is the rebuilt one."""
+        return self.browser.evaluate(
+            "[document.querySelector('script[src*=quillmere]').src.split('/').pop(),"
+            " window.rebuilt === true]")
+
+    def rebuild(self, folder):
+        """The build's gathering step into a page folder over a program that differs, a second
+        or more after the old files (Last-Modified counts whole seconds: the test's server would
+        call files of the same second unchanged); the new script's name."""
+        time.sleep(1.1)
+        linked = os.path.join(tempfile.mkdtemp(prefix='quillmere-linked-'), 'quillmere.js')
+        self.addCleanup(shutil.rmtree, os.path.dirname(linked))
+        with open(os.path.join(PAGE_FOLDER, SCRIPT)) as old, open(linked, 'w') as new:
+            new.write(old.read() + '\nwindow.rebuilt = true;\n')
+        others = [name for name in PAGE_FILES if name not in ('page.js', 'sw.js', SCRIPT, WASM)]
+        subprocess.run(['cmake', '-DsourceDir=' + self.WEB_SOURCES, '-DpageDir=' + folder,
+                        '-Dscript=' + linked, '-Dwasm=' + os.path.join(PAGE_FOLDER, WASM),
+                        '-DpageFiles=' + ';'.join(others), '-P',
+                        os.path.join(self.WEB_SOURCES, 'page_files.cmake')], check=True)
+        new_script = [name for name in os.listdir(folder)
+                      if name.startswith('quillmere.') and name.endswith('.js')]
+        self.assertEqual(len(new_script), 1)
+        self.assertNotEqual(new_script[0], SCRIPT)
+        return new_script[0]
+
+    def test_half_copied_build_refused(self):
+        # A new build copied but for its page.js: the old one, which names the old program, is
+        # not the new worker's. The new worker is not installed, and the old build stays, whole.
+        server, folder = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        old_cache = kept_files(self.browser)[0][0]
+        staged = tempfile.mkdtemp(prefix='quillmere-staged-')
+        self.addCleanup(shutil.rmtree, staged)
+        for name in PAGE_FILES:
+            shutil.copy(os.path.join(PAGE_FOLDER, name), staged)
+        self.rebuild(staged)
+        for name in os.listdir(staged):
+            if name != 'page.js':
+                shutil.copy(os.path.join(staged, name), folder)
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        # Asked for the new worker, and waited for its install to end, either way.
+        self.browser.evaluate(
+            "navigator.serviceWorker.getRegistration().then(function(registration) {"
+            " return registration.update().then(function() { return new Promise(function(ended) {"
+            " (function poll() { if (!registration.installing && !registration.waiting) ended();"
+            " else setTimeout(poll, 50); })(); }); }); })")
+        self.assertEqual([name for name, _ in kept_files(self.browser)], [old_cache])
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.running_build(), [SCRIPT, False])
+
+    def test_rebuilt_page_picked_up(self):
+        server, folder = serve_copy(self)
+        open_kept(self, server)
+        self.browser.wait_for('quillmere.frames > 0')
+        old_cache = kept_files(self.browser)[0][0]
+        new_script = self.rebuild(folder)
+        # The first load after the build may still be the old one, but whole; the new worker
+        # takes over meanwhile, with its cache alone.
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertIn(self.running_build(), ([SCRIPT, False], [new_script, True]))
+        deadline = time.monotonic() + browser.TIMEOUT
+        while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
+            self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
+            time.sleep(0.1)
+        self.open(server=server)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.running_build(), [new_script, True])
+        kept = kept_files(self.browser)
+        self.assertEqual(len(kept), 1, kept)
+        self.assertIn(new_script, kept[0][1])
+        self.assertNotIn(SCRIPT, kept[0][1])
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+
 class NoWebGl(PageTest):
     """A browser without WebGL."""
 
@@ -635,7 +982,7 @@ class NoWebGl(PageTest):
     def test_message(self):
         self.open()
         self.assert_failed('cannot draw', 'WebGL')
-        self.assertEqual(self.browser.exceptions, [])
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
 class Phone(PageTest):
@@ -1187,12 +1534,13 @@ class ServedPage(PageTest):
         # have.
         sizes = self.browser.evaluate(
             "performance.getEntriesByType('resource').filter(function(entry) {"
-            " return /quillmere\\.(js|wasm)$/.test(entry.name); }).map(function(entry) {"
+            " return /quillmere\\.[0-9a-f]+\\.(js|wasm)$/.test(entry.name); }).map(function(entry) {"
             " return [entry.name.split('/').pop(), entry.encodedBodySize, entry.decodedBodySize]; })")
-        self.assertEqual(sorted(name for name, _, _ in sizes), ['quillmere.js', 'quillmere.wasm'])
+        self.assertEqual(sorted(name for name, _, _ in sizes), sorted([SCRIPT, WASM]))
         for name, encoded, decoded in sizes:
             with self.subTest(name=name):
                 self.assertLess(encoded, decoded * 0.8)
+
 
 if __name__ == '__main__':
     unittest.main()
