@@ -16,6 +16,15 @@ if ! command -v em++ >/dev/null; then
 fi
 python3 "$top/web/serve.py" --check "$port"
 cd "$top"
+# The app's icons are drawn by this machine's picture tool, the run build's: made here when it
+# is missing and the run packages are there, and without it the page is built without icons.
+if [[ ! -x build/quillmere-snapshot ]]; then
+  if ! { cmake --preset run >/dev/null &&
+    cmake --build --preset run --target quillmere-snapshot; }; then
+    echo "No picture tool (it needs the run packages: bash scripts/install-deps.sh run)," \
+      "so the page has no app icons" >&2
+  fi
+fi
 cmake --preset web "$@"
 cmake --build --preset web --parallel "$(nproc)"
 exec python3 "$top/web/serve.py" "$top/build-web/page" "$port"
