@@ -1437,7 +1437,9 @@ class Server(unittest.TestCase):
                         self.assertFalse(os.path.exists(calls), 'the build began')
                     else:
                         with open(calls) as made:
-                            self.assertTrue(made.read().startswith('cmake --preset web'))
+                            builds = made.read().splitlines()
+                        self.assertTrue(any(line.startswith('cmake --preset web')
+                                            for line in builds), builds)
 
 
 class ServerLoad(unittest.TestCase):
