@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <set>
 
+#include "scene/scene.h"
 #include "snapshot/size_limits.h"
 #include "snapshot/still_files.h"
 
@@ -224,6 +225,14 @@ static void checkSize(const Options &options)
     }
 }
 
+// The passes drawn: one to all of them, and in an animation more than the stencil mask alone,
+// which the animation's palette cannot show.
+static void checkPasses(const Options &options)
+{
+    require(options.passes >= 1 && options.passes <= passCount, "one to all of the passes drawn");
+    require(!options.animate || options.passes > 1, "an animation draws more than the mask");
+}
+
 // The still files: one frame goes to the output path itself; several go into its folder, one
 // name each, which maps back to its frame. Every frame of a short range is named, and the ends
 // of a long one, so that the names counted equal the frames when all were named. Any argument
@@ -285,6 +294,7 @@ bool checkCommandLine(const std::vector<std::string> &arguments, Options *option
     require(!options->output.empty(), "an output path");
     checkFrames(*options);
     checkSize(*options);
+    checkPasses(*options);
     checkStillNames(*options, arguments);
     return true;
 }
