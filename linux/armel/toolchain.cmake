@@ -32,6 +32,11 @@ set(CMAKE_FIND_ROOT_PATH ${QUILLMERE_ARMEL_SYSROOT})
 # Debian's multiarch folder for armel, named here: CMake reads it from the compiler's link line,
 # which it cannot split when the sysroot's path has spaces, and then looks in no lib/armel folder.
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabi)
+# No run path: the programs find their libraries where the handheld's loader looks. Where CMake
+# cannot read the sysroot's folders as the compiler's own (a path with spaces) it would give the
+# build a run path to them, and the installed copy would keep the room it took, so the package's
+# bytes would depend on the build's folder.
+set(CMAKE_SKIP_RPATH ON)
 # The libraries' own dependencies (Mesa's, X's) are found by the linker in the sysroot too.
 # The flags reach a shell as they are: each folder is quoted, so that a path with spaces stays
 # one argument.
