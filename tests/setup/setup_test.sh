@@ -272,7 +272,13 @@ test_packages)
           echo "$name $path"
         fi
       done
-    find "$tree" -name link.txt -exec cat {} + | tr ' ' '\n' |
+    # The link lines of the tree's own targets only: the scratch trees that other tests configure
+    # inside it come and go while this runs.
+    while read -r target; do
+      if [[ -f $target/link.txt ]]; then
+        cat "$target/link.txt"
+      fi
+    done <"$tree/CMakeFiles/TargetDirectories.txt" | tr ' ' '\n' |
       sed -n 's/^\(.*[,=]\)\{0,1\}\(\/[^,]*\)$/\2/p' | LC_ALL=C sort -u |
       while read -r path; do
         if [[ -f $path ]]; then
