@@ -1274,9 +1274,9 @@ class Server(unittest.TestCase):
                     self.assertNotIn(b'canvas', body)
 
     def test_address_without_port_only_on_port_80(self):
-        spec = importlib.util.spec_from_file_location('serve', PAGE_SERVER)
-        serve = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(serve)
+        found = importlib.util.spec_from_file_location('serve', PAGE_SERVER)
+        serve = importlib.util.module_from_spec(found)
+        found.loader.exec_module(serve)
         self.assertEqual(serve.allowed_hosts(80),
                          {'127.0.0.1:80', 'localhost:80', '127.0.0.1', 'localhost'})
         self.assertEqual(serve.allowed_hosts(8000), {'127.0.0.1:8000', 'localhost:8000'})
