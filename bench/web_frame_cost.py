@@ -8,7 +8,9 @@ trials interleaved: python3 bench/web_frame_cost.py PAGE_FOLDER [TRIALS].
 For each page: the renderer's script time per frame (Performance.getMetrics, ScriptDuration),
 the time inside the animation-frame callbacks per frame, and the WebGL calls per frame; at the
 display's 60 Hz and unthrottled (--disable-gpu-vsync --disable-frame-rate-limit). Medians of the
-trials. Also the yardstick's still against the page's, which must agree, and the page's size."""
+trials. Also the yardstick's still against the page's, which must agree, the time to the first
+frame of each drawing page, cold (a fresh browser) and warm (its second load), and the page's
+size."""
 import functools
 import gzip
 import http.server
@@ -46,6 +48,15 @@ TIMING = '''(function() {
     });
   };
 })();'''
+
+# Notes the time from the navigation's start to the first animation frame that finds the page's
+# first frame drawn (one frame late at the most, for both pages alike).
+FIRST_FRAME = '''requestAnimationFrame(function watch() {
+  if ((window.quillmere && quillmere.frames > 0) || (window.yardstick && yardstick.frames() > 0))
+    window.firstFrame = performance.now();
+  else
+    requestAnimationFrame(watch);
+});'''
 
 # Counts the calls of every WebGL method.
 COUNTING = '''(function() {
@@ -128,6 +139,26 @@ def measure(server, options, trials):
             for name, _ in PAGES}
 
 
+def first_frames(server, trials):
+    """Medians of the milliseconds to the first frame of the page and the yardstick, cold and
+    warm, unthrottled (so that the watch is late by a fraction of a millisecond only), each
+    trial in a fresh browser."""
+    results = {}
+    for _ in range(trials):
+        for name, path in PAGES[:2]:
+            session = browser.Browser(('--disable-gpu-vsync', '--disable-frame-rate-limit'))
+            try:
+                session.command('Page.enable')
+                session.command('Page.addScriptToEvaluateOnNewDocument', source=FIRST_FRAME)
+                for visit in ('cold', 'warm'):
+                    session.open(server.address + path, 400, 400)
+                    session.wait_for('window.firstFrame')
+                    results.setdefault((name, visit), []).append(session.evaluate('firstFrame'))
+            finally:
+                session.close()
+    return {key: statistics.median(values) for key, values in results.items()}
+
+
 def still_outliers(server):
     """Pixels of frame 51 where the yardstick and the page differ beyond the tests' tolerance."""
     session = browser.Browser()
@@ -175,6 +206,13 @@ def main():
                 print('|---|---|---|---|---|')
                 for name, (script, inside, rate, calls) in measure(server, options, trials).items():
                     print('| %s | %.3f | %.4f | %.0f | %.0f |' % (name, script, inside, rate, calls))
+            times = first_frames(server, trials)
+            print('\nFirst frame, ms from the navigation\'s start, medians of %d trials:' % trials)
+            print('| visit | page | yardstick | page / yardstick |')
+            print('|---|---|---|---|')
+            for visit in ('cold', 'warm'):
+                page, yardstick = times[('page', visit)], times[('yardstick', visit)]
+                print('| %s | %.1f | %.1f | %.2f |' % (visit, page, yardstick, page / yardstick))
         finally:
             server.close()
     finally:

@@ -27,7 +27,7 @@ test_packages=(
   clang-tidy cppcheck shellcheck
   clang-14 libclang-rt-14-dev
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
-  emscripten chromium python3
+  emscripten esbuild chromium python3
   lintian desktop-file-utils appstream
   reuse
 )
@@ -36,7 +36,7 @@ release_packages=(
   git dpkg-dev zip
   mingw-w64 icoutils
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
-  emscripten
+  emscripten esbuild
 )
 
 case "${1:-}" in

@@ -10,8 +10,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 port=${QUILLMERE_WEB_PORT:-8000}
-if ! command -v em++ >/dev/null; then
-  echo "The browser build needs Debian's emscripten package: apt-get install emscripten" >&2
+if ! command -v em++ >/dev/null || ! command -v esbuild >/dev/null; then
+  echo "The browser build needs Debian's emscripten and esbuild packages:" \
+    "apt-get install emscripten esbuild" >&2
   exit 1
 fi
 python3 "$top/web/serve.py" --check "$port"

@@ -26,7 +26,7 @@ var LibraryQuillmereGl = {
                          " QuillmereGl.forget);",
   $QuillmereGl: {
     // The identity matrix, which both stacks start from and glLoadIdentity puts on top.
-    identity: new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]),
+    identity: [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
     // The two matrix stacks, each matrix 16 floats in columns and never changed in place (a
     // change puts a new array on top), so that a draw knows what it uploaded by identity; the
     // current one's stack, the modelview's until glMatrixMode.
@@ -37,12 +37,13 @@ var LibraryQuillmereGl = {
     uploadedModelview: null,
     uploadedProjection: null,
     // The client arrays, as the program set them ({size, stride, pointer}) and whether each is
-    // enabled; the current colour.
+    // enabled; the current colour, a new array only when it changes, so that a draw knows what
+    // it set by identity.
     vertexArray: null,
     colourArray: null,
     vertexArrayOn: false,
     colourArrayOn: false,
-    colour: new Float32Array([1, 1, 1, 1]),
+    colour: [1, 1, 1, 1],
     // WebGL's side: the program, its matrices' locations, each client array's buffer by its
     // address ({buffer, words}), and what the last draw left set.
     program: null,
@@ -109,12 +110,15 @@ var LibraryQuillmereGl = {
       stack[stack.length - 1] = product;
     },
 
-    // A client array's first `count` vertices as attribute `index`: its buffer uploaded again
-    // where the program's memory differs from the last upload, the attribute set again unless
-    // the last draw (`bound`, what it set) left it so. What it sets now. The array is compared
-    // as 32-bit words: floats are aligned to 4 bytes, and so are strides that hold them.
-    setAttribute: function(index, array, count, bound) {
-      var words = ((count - 1) * (array.stride || array.size * 4) >> 2) + array.size;
+    // A client array's vertices up to `first` + `count` as attribute `index`: its buffer
+    // uploaded again, whole, where the program's memory of the `count` vertices drawn from
+    // `first` differs from the last upload (those before are compared when a draw uses them),
+    // the attribute set again unless the last draw (`bound`, what it set) left it so. What it
+    // sets now. The array is compared as 32-bit words: floats are aligned to 4 bytes, and so
+    // are strides that hold them.
+    setAttribute: function(index, array, first, count, bound) {
+      var step = (array.stride || array.size * 4) >> 2;
+      var words = (first + count - 1) * step + array.size;
       var memory = HEAPU32.subarray(array.pointer >> 2, (array.pointer >> 2) + words);
       var kept = QuillmereGl.buffers[array.pointer];
       if (!kept) {
@@ -127,7 +131,7 @@ var LibraryQuillmereGl = {
         GLctx.bindBuffer(GLctx.ARRAY_BUFFER, kept.buffer);
         GLctx.bufferData(GLctx.ARRAY_BUFFER, kept.words, GLctx.STATIC_DRAW);
       } else {
-        for (var i = 0; i < words; i++) {
+        for (var i = first * step; i < words; i++) {
           if (kept.words[i] !== memory[i]) {
             kept.words.set(memory);
             GLctx.bindBuffer(GLctx.ARRAY_BUFFER, kept.buffer);
@@ -242,6 +246,9 @@ var LibraryQuillmereGl = {
   glColor4f__deps: ['$QuillmereGl'],
   glColor4f__sig: 'vffff',
   glColor4f: function(red, green, blue, alpha) {
+    var colour = QuillmereGl.colour;
+    if (colour[0] === Math.fround(red) && colour[1] === Math.fround(green) &&
+        colour[2] === Math.fround(blue) && colour[3] === Math.fround(alpha)) return;
     QuillmereGl.colour = new Float32Array([red, green, blue, alpha]);
   },
 
@@ -257,11 +264,11 @@ var LibraryQuillmereGl = {
     var gl = QuillmereGl;
     if (!gl.vertexArrayOn || !gl.vertexArray || count <= 0) return;
     if (!gl.program) gl.makeProgram();
-    gl.boundVertices = gl.setAttribute(0, gl.vertexArray, first + count, gl.boundVertices);
+    gl.boundVertices = gl.setAttribute(0, gl.vertexArray, first, count, gl.boundVertices);
     var colours = gl.colourArrayOn && gl.colourArray;
     if (colours) {
       if (!gl.colourAttributeOn) GLctx.enableVertexAttribArray(1);
-      gl.boundColours = gl.setAttribute(1, gl.colourArray, first + count, gl.boundColours);
+      gl.boundColours = gl.setAttribute(1, gl.colourArray, first, count, gl.boundColours);
     } else {
       if (gl.colourAttributeOn) GLctx.disableVertexAttribArray(1);
       if (gl.attributeColour !== gl.colour) GLctx.vertexAttrib4fv(1, gl.colour);

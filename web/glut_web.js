@@ -1,23 +1,30 @@
 // SPDX-FileCopyrightText: 2026 The Quillmere developers
 // SPDX-License-Identifier: Zlib
 
-// The browser build's GLUT additions and changes, merged over Emscripten's GLUT (--js-library):
-// - glutInitDisplayString, which Emscripten's GLUT lacks, read into the same mode bits as
-//   glutInitDisplayMode;
-// - glutCreateMenu, glutAddMenuEntry and glutAttachMenu, which it lacks too, as a pop-up element
-//   in the page, opened at the pointer by the attached button; choosing an entry closes it and
-//   then calls the menu's callback with the entry's value; a press anywhere else closes it.
-//   A touch on the canvas opens it too (GLUT's own translation of touches into mouse events
-//   is left out: its passive listeners cannot keep the browser from acting on the touch). The
-//   pop-up is kept inside the visible area, flipped to the pointer's other side where needed;
-// - the keys: only the up key, the one the program reacts to, reaches GLUT; every other key
-//   keeps its meaning in the browser (F5, F11, Ctrl+R...);
-// - the main loop: Emscripten's GLUT runs idle on a timer, several times between two displays.
-//   Here one pass per animation frame of the browser draws the window if it is marked for
-//   redisplay and then calls idle once, as a GLUT main loop does; the loop waits while the menu
-//   is open;
-// - exit: the C library's exit only throws, so the page would go on animating from its events.
-//   Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd);
+// The browser build's GLUT, merged as a --js-library in place of Emscripten's, and only what the
+// program calls, so that the page loads neither Emscripten's GLUT nor the browser support it
+// pulls in:
+// - glutInit, glutInitDisplayMode and glutInitDisplayString (the capability words read into the
+//   same mode bits), and glutCreateWindow, which makes the canvas's WebGL context with what the
+//   mode asks for (no multisampling, whose smoothed outlines the other platforms do not have,
+//   unless asked);
+// - glutCreateMenu, glutAddMenuEntry and glutAttachMenu, as a pop-up element in the page,
+//   opened at the pointer by the attached button; choosing an entry closes it and then calls the
+//   menu's callback with the entry's value; a press anywhere else closes it. A touch on the
+//   canvas opens it too, kept from the browser so that it neither scrolls nor sends the mouse
+//   events of a tap as well. The pop-up is kept inside the visible area, flipped to the
+//   pointer's other side where needed;
+// - the keys: only the up key, the one the program reacts to, reaches glutSpecialFunc's
+//   callback, with the pointer's last place on the canvas; every other key keeps its meaning in
+//   the browser (F5, F11, Ctrl+R...);
+// - the main loop: one pass per animation frame of the browser draws the window if it is marked
+//   for redisplay (glutPostRedisplay) and then calls idle once, as a GLUT main loop does; the
+//   loop waits while the menu is open. glutSwapBuffers does nothing: the browser shows the
+//   drawing buffer once the pass returns;
+// - exit: the C library's exit would only throw, so the page would go on animating from its
+//   events. Here it stops the loop, keeps the last frame and tells the page (Module.onProgramEnd);
+//   abort (the program's, the GL layer's or the runtime's) stops it too, and the page says why
+//   (Module.onAbort);
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
 //   sets in device pixels, at the start and whenever the page gives a new size
 //   (Module.setBufferSize): the next pass resizes the buffer, reshapes and draws in one go, so
@@ -35,13 +42,26 @@
 // (idle calls), ended (exit was called) and menuOpen.
 
 var LibraryQuillmereWeb = {
-  $QuillmereWeb__deps: ['$GLUT', '$Browser'],
-  $QuillmereWeb__postset: 'QuillmereWeb.install();',
+  $QuillmereWeb__deps: ['$GL'],
+  // The runtime's abort only throws: here it ends the run as a failure that the page explains
+  // (Module.onAbort), whether the program, the GL layer or the runtime calls it.
+  $QuillmereWeb__postset: 'QuillmereWeb.install(); abort = QuillmereWeb.abort;',
   $QuillmereWeb: {
     // Mode bits of the display-string capabilities; the other capabilities have no bit here.
     // A comparison asks for the capability: WebGL gives 8 bits of a buffer or none.
     modeBits: {rgba: 0, rgb: 0, alpha: 0x0008, double: 0x0002, single: 0, depth: 0x0010,
                stencil: 0x0020, samples: 0x0080},
+    // The display mode that glutCreateWindow makes its context for (GLUT_RGBA, GLUT_SINGLE).
+    mode: 0,
+    // The program's callbacks, as table indices, 0 for none.
+    displayFunc: 0,
+    reshapeFunc: 0,
+    specialFunc: 0,
+    idleFunc: 0,
+    // The pointer's last place on the canvas, in the drawing buffer's pixels, for the keys'
+    // callback.
+    pointerX: 0,
+    pointerY: 0,
     // The menus in the order of their creation, identifier 1 first: each its callback and its
     // entries ({label, value}).
     menus: [],
@@ -69,24 +89,15 @@ var LibraryQuillmereWeb = {
     // The drawing buffer's size that the page last gave, in device pixels, or null.
     bufferSize: null,
 
-    // Handlers of GLUT's that call the program, which glutInit installs: each is kept from
-    // letting an exit escape to the page as an uncaught error, and does nothing after it.
-    handlers: ['onKeydown', 'onKeyup', 'onMousemove', 'onMouseButtonDown', 'onMouseButtonUp',
-               'onMouseWheel'],
-    // Key codes of the keys passed to GLUT: the up key's.
-    keys: [38],
+    // GLUT's code of each key passed to the program, by the browser's key code: the up key's
+    // (GLUT_KEY_UP).
+    specialKeys: {38: 101},
+    // What exit and abort throw so that the program's code goes no further; each caller of the
+    // program's callbacks takes it.
+    haltSignal: {},
 
-    // Wraps GLUT's event handlers, leaves out its touch translation, watches the drawing
-    // context, and puts the counters on window, read-only.
+    // Watches the drawing context, and puts the counters on window, read-only.
     install: function() {
-      QuillmereWeb.handlers.forEach(function(name) {
-        var handler = GLUT[name];
-        GLUT[name] = function(event) {
-          if (event.type.startsWith('key') && QuillmereWeb.keys.indexOf(event.keyCode) < 0) return;
-          if (!QuillmereWeb.ended) QuillmereWeb.call(function() { handler(event); });
-        };
-      });
-      GLUT.touchHandler = function() {};
       Module['canvas'].addEventListener('webglcontextlost', QuillmereWeb.lose);
       Module['canvas'].addEventListener('webglcontextrestored', QuillmereWeb.restore);
       var counters = {};
@@ -104,7 +115,7 @@ var LibraryQuillmereWeb = {
       try {
         callback();
       } catch (e) {
-        if (e instanceof ExitStatus) return;
+        if (e === QuillmereWeb.haltSignal) return;
         QuillmereWeb.fail();
         if (Module['onProgramError']) Module['onProgramError'](e);
       }
@@ -115,7 +126,7 @@ var LibraryQuillmereWeb = {
       if (!QuillmereWeb.started || QuillmereWeb.passRequested || QuillmereWeb.stopped ||
           QuillmereWeb.popup || QuillmereWeb.lost) return;
       QuillmereWeb.passRequested = true;
-      Browser.requestAnimationFrame(QuillmereWeb.pass);
+      requestAnimationFrame(QuillmereWeb.pass);
     },
 
     // One pass of the main loop: the redisplay, then one idle step.
@@ -123,9 +134,9 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.passRequested = false;
       if (QuillmereWeb.stopped || QuillmereWeb.popup || QuillmereWeb.lost) return;
       if (QuillmereWeb.resized()) QuillmereWeb.reshape();
-      if (QuillmereWeb.redisplay && GLUT.displayFunc) {
+      if (QuillmereWeb.redisplay && QuillmereWeb.displayFunc) {
         QuillmereWeb.redisplay = false;
-        QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
+        QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.displayFunc') }}});
         if (QuillmereWeb.stopped) return;
         if (++QuillmereWeb.frames === 1 && Module['onFirstFrame']) Module['onFirstFrame']();
       }
@@ -136,8 +147,8 @@ var LibraryQuillmereWeb = {
 
     // One call of idle, unless the loop has stopped.
     step: function() {
-      if (QuillmereWeb.stopped || !GLUT.idleFunc) return;
-      QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.idleFunc') }}});
+      if (QuillmereWeb.stopped || !QuillmereWeb.idleFunc) return;
+      QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.idleFunc') }}});
       QuillmereWeb.steps++;
     },
 
@@ -209,6 +220,26 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.press(event, 0, touch.clientX, touch.clientY);
     },
 
+    // A key's press: the keys passed to the program go to its special callback, and not to the
+    // browser.
+    onKeyDown: function(event) {
+      var key = QuillmereWeb.specialKeys[event.keyCode];
+      if (key === undefined || !QuillmereWeb.specialFunc || QuillmereWeb.ended) return;
+      event.preventDefault();
+      QuillmereWeb.call(function() {
+        {{{ makeDynCall('viii', 'QuillmereWeb.specialFunc') }}}(key, QuillmereWeb.pointerX, QuillmereWeb.pointerY);
+      });
+    },
+
+    // The pointer's move: its place on the canvas, scaled from CSS pixels to the buffer's.
+    onMouseMove: function(event) {
+      var canvas = Module['canvas'];
+      var box = canvas.getBoundingClientRect();
+      if (!box.width || !box.height) return;
+      QuillmereWeb.pointerX = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+      QuillmereWeb.pointerY = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+    },
+
     // A new size for the drawing buffer: taken by the next pass, or at once by a loop that has
     // stopped, which draws its frame again.
     setBufferSize: function(width, height) {
@@ -236,10 +267,10 @@ var LibraryQuillmereWeb = {
         Module['canvas'].height = QuillmereWeb.bufferSize[1];
       }
       QuillmereWeb.redisplay = true;
-      if (!GLUT.reshapeFunc) return;
+      if (!QuillmereWeb.reshapeFunc) return;
       QuillmereWeb.call(function() {
         var context = Module.ctx;
-        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(context.drawingBufferWidth, context.drawingBufferHeight);
+        {{{ makeDynCall('vii', 'QuillmereWeb.reshapeFunc') }}}(context.drawingBufferWidth, context.drawingBufferHeight);
       });
     },
 
@@ -257,7 +288,7 @@ var LibraryQuillmereWeb = {
     restore: function() {
       QuillmereWeb.lost = false;
       if (QuillmereWeb.failed) return;
-      QuillmereWeb.call(Module['__Z4initv']);
+      QuillmereWeb.call(__Z4initv);
       QuillmereWeb.reshape();
       if (QuillmereWeb.failed) return;
       if (!QuillmereWeb.ended && Module['onContextRestored']) Module['onContextRestored']();
@@ -267,7 +298,7 @@ var LibraryQuillmereWeb = {
 
     // The frame of a loop that has stopped (a still, the last frame), drawn again as it was.
     redraw: function() {
-      if (GLUT.displayFunc) QuillmereWeb.call({{{ makeDynCall('v', 'GLUT.displayFunc') }}});
+      if (QuillmereWeb.displayFunc) QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.displayFunc') }}});
     },
 
     // Stops the loop for good, and closes the pop-up, when the program cannot go on.
@@ -275,6 +306,14 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.failed = true;
       QuillmereWeb.stopped = true;
       if (QuillmereWeb.popup) QuillmereWeb.closeMenu();
+    },
+
+    // Ends the program's run on a failure of its own or the runtime's: the loop stops, the page
+    // says why.
+    abort: function(what) {
+      QuillmereWeb.fail();
+      if (Module['onAbort']) Module['onAbort'](what);
+      throw QuillmereWeb.haltSignal;
     },
 
     // Ends the program's run: the last frame stays, nothing runs any more.
@@ -298,7 +337,7 @@ var LibraryQuillmereWeb = {
       var name = word.match(/^[a-z]*/)[0];
       if (QuillmereWeb.modeBits.hasOwnProperty(name)) mode |= QuillmereWeb.modeBits[name];
     });
-    GLUT.initDisplayMode = mode;
+    QuillmereWeb.mode = mode;
   },
 
   // A new menu, made current; its identifier.
@@ -334,7 +373,7 @@ var LibraryQuillmereWeb = {
   glutIdleFunc__deps: ['$QuillmereWeb'],
   glutIdleFunc__sig: 'vi',
   glutIdleFunc: function(func) {
-    GLUT.idleFunc = func;
+    QuillmereWeb.idleFunc = func;
   },
 
   // Marks the window for the next pass's display.
@@ -345,7 +384,8 @@ var LibraryQuillmereWeb = {
   },
 
   // The first reshape with the drawing buffer's size, then the passes; a still's steps come
-  // first.
+  // first. It returns, and so does main: the runtime stays (EXIT_RUNTIME is off), and the
+  // passes go on from the browser's animation frames.
   glutMainLoop__deps: ['$QuillmereWeb'],
   glutMainLoop__sig: 'v',
   glutMainLoop: function() {
@@ -353,16 +393,70 @@ var LibraryQuillmereWeb = {
     QuillmereWeb.started = true;
     for (var i = 0; i < (Module['stillAfter'] || 0); i++) QuillmereWeb.step();
     QuillmereWeb.requestPass();
-    throw 'unwind';
   },
 
-  // The C library's exit: the end of the run, then Emscripten's exit, which throws so that
-  // the program's code goes no further.
+  // GLUT's start: the keys and the pointer's place; the program's arguments mean nothing here.
+  glutInit__deps: ['$QuillmereWeb'],
+  glutInit__sig: 'vii',
+  glutInit: function(argcp, argv) {
+    window.addEventListener('keydown', QuillmereWeb.onKeyDown, true);
+    window.addEventListener('mousemove', QuillmereWeb.onMouseMove, true);
+  },
+
+  // The display mode as GLUT's bits.
+  glutInitDisplayMode__deps: ['$QuillmereWeb'],
+  glutInitDisplayMode__sig: 'vi',
+  glutInitDisplayMode: function(mode) {
+    QuillmereWeb.mode = mode;
+  },
+
+  // The window: the canvas's WebGL 1 context, made current, with the buffers that the mode asks
+  // for; its identifier, 1, or 0 where WebGL gives no such context. The page's canvas has its
+  // title already.
+  glutCreateWindow__deps: ['$QuillmereWeb'],
+  glutCreateWindow__sig: 'ii',
+  glutCreateWindow: function(title) {
+    var mode = QuillmereWeb.mode;
+    var handle = GL.createContext(Module['canvas'], {
+      majorVersion: 1, antialias: (mode & 0x0080) !== 0, alpha: (mode & 0x0008) !== 0,
+      depth: (mode & 0x0010) !== 0, stencil: (mode & 0x0020) !== 0});
+    if (!handle) return 0;
+    GL.makeContextCurrent(handle);
+    Module.ctx = GLctx;
+    return 1;
+  },
+
+  // The program's callbacks.
+  glutDisplayFunc__deps: ['$QuillmereWeb'],
+  glutDisplayFunc__sig: 'vi',
+  glutDisplayFunc: function(func) {
+    QuillmereWeb.displayFunc = func;
+  },
+
+  glutReshapeFunc__deps: ['$QuillmereWeb'],
+  glutReshapeFunc__sig: 'vi',
+  glutReshapeFunc: function(func) {
+    QuillmereWeb.reshapeFunc = func;
+  },
+
+  glutSpecialFunc__deps: ['$QuillmereWeb'],
+  glutSpecialFunc__sig: 'vi',
+  glutSpecialFunc: function(func) {
+    QuillmereWeb.specialFunc = func;
+  },
+
+  // The browser shows the drawing buffer once the pass has returned.
+  glutSwapBuffers__deps: [],
+  glutSwapBuffers__sig: 'v',
+  glutSwapBuffers: function() {},
+
+  // The C library's exit: the end of the run, then a throw that each caller of the program's
+  // callbacks takes, so that the program's code goes no further.
   exit__deps: ['$QuillmereWeb'],
   exit__sig: 'vi',
   exit: function(status) {
     QuillmereWeb.end(status);
-    exit(status);
+    throw QuillmereWeb.haltSignal;
   }
 };
 

@@ -4,13 +4,26 @@
 # Gathers one build into the page's folder, run by the build (cmake -P) once the program is
 # linked: the program's script and WebAssembly under names made from their contents, the page's
 # script that names them, and the service worker that keeps exactly these files and the page's
-# others, with their digests and a cache name made from all of them. Takes -D of: sourceDir (web/), pageDir, script and wasm (the linker's output) and
-# pageFiles (the names of the page's other files, already in pageDir).
+# others, with their digests and a cache name made from all of them; nothing else stays in the
+# folder. The scripts and the style sheet go minified (esbuild), which makes a first visit less
+# than half as heavy. Takes -D of: sourceDir (web/), pageDir, script and wasm (the linker's
+# output), esbuild and pageFiles (the names of the page's other files, in pageDir but for
+# page.css, made here).
 
 # Hexadecimal digits of a digest in a file's name and in the cache's: enough to tell builds
 # apart.
 set(nameDigits 16)
 
+# Minifies a script or a style sheet (esbuild's loader: js or css) to a file.
+function(minify loader source destination)
+  execute_process(COMMAND ${esbuild} --minify --loader=${loader} --log-level=warning
+    INPUT_FILE ${source} OUTPUT_FILE ${destination} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+get_filename_component(buildDir ${script} DIRECTORY)
+minify(js ${script} ${buildDir}/quillmere.min.js)
+set(script ${buildDir}/quillmere.min.js)
+minify(css ${sourceDir}/page.css ${pageDir}/page.css)
 foreach(kind IN ITEMS script wasm)
   file(SHA256 ${${kind}} sum)
   string(SUBSTRING ${sum} 0 ${nameDigits} sum)
@@ -21,7 +34,8 @@ foreach(kind IN ITEMS script wasm)
 endforeach()
 set(pageScript ${pagescript})
 set(pageWasm ${pagewasm})
-configure_file(${sourceDir}/page.js.in ${pageDir}/page.js @ONLY)
+configure_file(${sourceDir}/page.js.in ${buildDir}/page.js @ONLY)
+minify(js ${buildDir}/page.js ${pageDir}/page.js)
 
 set(files ${pageFiles} page.js ${pageScript} ${pageWasm})
 list(SORT files)

@@ -165,6 +165,10 @@ class Browser:
         # console's warnings and errors, the page's and the browser's about it.
         self.exceptions = []
         self.console = []
+        # The requests once Network is enabled, by their identifiers: each one's address, the
+        # wall-clock time it started (seconds since 1970) and the bytes of its response's body as
+        # received (uncompressed).
+        self.requests = {}
         try:
             port = self.devtools_port()
             target = self.page_target(port)
@@ -203,7 +207,7 @@ class Browser:
 
     def command(self, method, **params):
         """Sends one DevTools command and returns its result; of the events on the way, only
-        uncaught exceptions and console warnings and errors are kept."""
+        uncaught exceptions, console warnings and errors, and the bytes received are kept."""
         self.next_id += 1
         self.socket.send_text(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
         while True:
@@ -215,6 +219,14 @@ class Browser:
                 if message['params']['type'] in ('warning', 'error', 'assert'):
                     self.console.append(' '.join(str(argument.get('value', argument.get('description')))
                                                  for argument in message['params']['args']))
+            elif message.get('method') == 'Network.requestWillBeSent':
+                params = message['params']
+                self.requests[params['requestId']] = {'address': params['request']['url'],
+                                                      'start': params['wallTime'], 'bytes': 0}
+            elif message.get('method') == 'Network.dataReceived':
+                request = self.requests.get(message['params']['requestId'])
+                if request:
+                    request['bytes'] += message['params']['dataLength']
             elif message.get('method') == 'Log.entryAdded':
                 entry = message['params']['entry']
                 # SwiftShader's notes on its own read-backs of the frame are the browser's.
@@ -254,6 +266,7 @@ class Browser:
         self.command('Log.enable')
         self.exceptions = []
         self.console = []
+        self.requests = {}
         self.command('Page.navigate', url=address)
         self.wait_for("document.readyState === 'complete'")
 

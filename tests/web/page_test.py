@@ -31,6 +31,8 @@ import browser
 PAGE_FOLDER = os.environ.get('QUILLMERE_WEB_PAGE', '')
 SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
 PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
+# The minifier of the page's build (esbuild), for a test's own rebuild.
+MINIFIER = os.environ.get('QUILLMERE_ESBUILD', 'esbuild')
 
 
 def program_file(extension):
@@ -912,6 +914,7 @@ class Rebuild(PageTest):
             new.write(old.read() + '\nwindow.rebuilt = true;\n')
         others = [name for name in PAGE_FILES if name not in ('page.js', 'sw.js', SCRIPT, WASM)]
         subprocess.run(['cmake', '-DsourceDir=' + self.WEB_SOURCES, '-DpageDir=' + folder,
+                        '-Desbuild=' + MINIFIER,
                         '-Dscript=' + linked, '-Dwasm=' + os.path.join(PAGE_FOLDER, WASM),
                         '-DpageFiles=' + ';'.join(others), '-P',
                         os.path.join(self.WEB_SOURCES, 'page_files.cmake')], check=True)
@@ -972,6 +975,39 @@ class Rebuild(PageTest):
         self.assertIn(new_script, kept[0][1])
         self.assertNotIn(SCRIPT, kept[0][1])
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+
+class FirstVisit(PageTest):
+    """What a first visit loads before the first frame: at most BUDGET bytes, uncompressed."""
+
+    BUDGET = 30000
+
+    def test_loads_within_the_budget(self):
+        # Counted: every request that started before the animation frame that shows the first
+        # frame (the browser's own too: the manifest, an icon), whole, with the cache off.
+        # Nothing the page fetches after it (the worker and the files it keeps) is counted.
+        self.browser.command('Network.enable')
+        self.browser.command('Network.setCacheDisabled', cacheDisabled=True)
+        watch = self.browser.command('Page.addScriptToEvaluateOnNewDocument', source=(
+            "requestAnimationFrame(function watch() {"
+            " if (window.quillmere && quillmere.frames > 0) window.firstFrameTime = Date.now();"
+            " else requestAnimationFrame(watch); });"))
+        try:
+            self.open()
+        finally:
+            self.browser.command('Page.removeScriptToEvaluateOnNewDocument',
+                                 identifier=watch['identifier'])
+        self.browser.wait_for('window.firstFrameTime')
+        first_frame = self.browser.evaluate('firstFrameTime') / 1000
+        loaded = {}
+        for request in self.browser.requests.values():
+            if request['start'] < first_frame:
+                name = request['address'][len(self.server.address):]
+                loaded[name] = loaded.get(name, 0) + request['bytes']
+        for name in ('index.html', 'page.css', 'page.js', SCRIPT, WASM):
+            self.assertEqual(loaded.get(name), os.path.getsize(os.path.join(PAGE_FOLDER, name)),
+                             '%s was not loaded whole: %s' % (name, loaded))
+        self.assertLessEqual(sum(loaded.values()), self.BUDGET, loaded)
 
 
 class NoWebGl(PageTest):
