@@ -48,13 +48,13 @@ package armel DEB "quillmere_${version}_armel.deb"
 package mingw-w64 ZIP "quillmere-$version-windows-x86_64.zip"
 
 # The page folder and the licence, every file 644 and every time the commit's, in name order.
-mkdir -p "$work/zip/quillmere-$version-web"
-cp "$work/web/page"/* LICENSE "$work/zip/quillmere-$version-web/"
-chmod 755 "$work/zip/quillmere-$version-web"
-chmod 644 "$work/zip/quillmere-$version-web"/*
-touch -d "@$SOURCE_DATE_EPOCH" "$work/zip/quillmere-$version-web" "$work/zip/quillmere-$version-web"/*
-(cd "$work/zip" && find "quillmere-$version-web" | sort |
-  zip -X -9 -q "$dist/quillmere-$version-web.zip" -@)
+web=quillmere-$version-web
+mkdir -p "$work/zip/$web"
+cp "$work/web/page"/* LICENSE "$work/zip/$web/"
+chmod 755 "$work/zip/$web"
+chmod 644 "$work/zip/$web"/*
+touch -d "@$SOURCE_DATE_EPOCH" "$work/zip/$web" "$work/zip/$web"/*
+(cd "$work/zip" && find "$web" | sort | zip -X -9 -q "$dist/$web.zip" -@)
 
 # The commit's files, owned by root, folders 755 and files 644 (755 where executable), their
 # time the commit's; gzip without a name or a time of its own.
