@@ -804,8 +804,14 @@ class Install(PageTest):
         self.addCleanup(server.close)
         self.browser.open(server.address + 'app/index.html', 800, 600)
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertEqual(self.browser.command('Page.getInstallabilityErrors'),
-                         {'installabilityErrors': []})
+        # The page links its manifest once it has drawn, and the browser hears of the link on
+        # its own time (seen to be later than the first frame on a loaded machine).
+        deadline = time.monotonic() + browser.TIMEOUT
+        errors = self.browser.command('Page.getInstallabilityErrors')
+        while errors['installabilityErrors'] and time.monotonic() < deadline:
+            time.sleep(0.05)
+            errors = self.browser.command('Page.getInstallabilityErrors')
+        self.assertEqual(errors, {'installabilityErrors': []})
         manifest = self.browser.command('Page.getAppManifest')
         self.assertEqual(manifest['errors'], [])
         parsed = manifest['manifest']
