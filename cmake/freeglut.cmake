@@ -108,7 +108,10 @@ function(quillmere_add_freeglut variant)
     set(jobs 6)
   endif()
   quillmere_freeglut_step(build ${CMAKE_COMMAND} --build ${build} --parallel ${jobs})
-  quillmere_freeglut_step(install ${CMAKE_COMMAND} --install ${build})
+  # Into the build tree whatever DESTDIR the environment holds: a packager's, or CPack's when
+  # its build of the project runs this configure again, is meant for the project's files.
+  quillmere_freeglut_step(install
+    ${CMAKE_COMMAND} -E env --unset=DESTDIR ${CMAKE_COMMAND} --install ${build})
 
   # Only the tree just installed is looked at, outside any cross toolchain's root: the system's
   # freeglut installs a CMake package of the same name.

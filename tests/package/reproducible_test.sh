@@ -41,10 +41,16 @@ build_in() {
     cpack -G DEB --config build/CPackConfig.cmake -B deb
     # The executable needs no SOURCE_DATE_EPOCH: it carries no time at all.
     unset SOURCE_DATE_EPOCH
+    # A packager's DESTDIR in the environment, as a package build has it, is for installs only:
+    # freeglut, built and installed into the build tree as the tree is configured, must not
+    # follow it.
+    export DESTDIR=$folder.destdir
     cmake --preset mingw-w64 -DQUILLMERE_RELEASE=ON "-DQUILLMERE_SNAPSHOT_PROGRAM=$snapshot" \
       "-DQUILLMERE_FREEGLUT_SOURCE=$freeglut"
     cmake --build --preset mingw-w64 --target quillmere
   ) >"$folder.log" 2>&1 || fail "the build in $folder failed: $(tail -n 30 "$folder.log")"
+  [[ ! -e $folder.destdir ]] ||
+    fail "the build installed into DESTDIR: $(find "$folder.destdir" -type f | head -n 3)"
 }
 build_in "$work/a/quillmere" 022
 build_in "$work/second/copy/quillmere" 002
