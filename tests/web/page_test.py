@@ -72,7 +72,7 @@ FRAMES = (0, 51, 103)
 # The device's screen and a desktop window.
 SIZES = ((240, 320), (640, 480))
 
-# Seconds over which the tests watch the animation.
+# Seconds over which the tests watch that nothing happens (no frame, no change of state).
 WATCH = 1.0
 
 
@@ -186,11 +186,10 @@ class PageTest(unittest.TestCase):
 
     def assert_animating(self):
         """Frames and steps advance, one step with each frame."""
-        before = self.counters()
-        time.sleep(WATCH)
+        # Watched by frames, not by time: a loaded machine draws fewer frames a second.
+        self.browser.wait_for('quillmere.ended || quillmere.frames > %d' % (self.counters()[0] + 5))
         after = self.counters()
         self.assertFalse(after[2], 'the program ended')
-        self.assertGreater(after[0], before[0] + 5, 'the frames do not advance')
         self.assertEqual(after[0], after[1], 'frames and steps differ')
 
     def assert_stopped(self):
