@@ -620,9 +620,9 @@ class Loading(PageTest):
                 self.addCleanup(held.close)
                 # Not browser.open, which waits for the load that the held script holds up.
                 self.browser.command('Page.navigate', url=held.address + 'index.html')
-                self.browser.wait_for("performance.getEntriesByType('resource').some(function(entry) {"
-                                      " return entry.name.endsWith(%r) && entry.responseEnd > 0; })"
-                                      % first)
+                self.browser.wait_for(
+                    "performance.getEntriesByType('resource').some(function(entry) {"
+                    " return entry.name.endsWith(%r) && entry.responseEnd > 0; })" % first)
                 time.sleep(WATCH / 4)
                 self.assertEqual([self.state(), self.browser.evaluate('instantiations')],
                                  ['loading', 0])
