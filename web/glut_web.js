@@ -44,8 +44,10 @@
 var LibraryQuillmereWeb = {
   $QuillmereWeb__deps: ['$GL'],
   // The runtime's abort only throws: here it ends the run as a failure that the page explains
-  // (Module.onAbort), whether the program, the GL layer or the runtime calls it.
-  $QuillmereWeb__postset: 'QuillmereWeb.install(); abort = QuillmereWeb.abort;',
+  // (Module.onAbort), whether the program, the GL layer or the runtime calls it. The runtime
+  // keeps it inside its function (runQuillmere), so it goes on Module too, where Emscripten's
+  // usual runtime has it, for a script of the page.
+  $QuillmereWeb__postset: 'QuillmereWeb.install(); abort = Module["abort"] = QuillmereWeb.abort;',
   $QuillmereWeb: {
     // Mode bits of the display-string capabilities; the other capabilities have no bit here.
     // A comparison asks for the capability: WebGL gives 8 bits of a buffer or none.
@@ -412,7 +414,8 @@ var LibraryQuillmereWeb = {
 
   // The window: the canvas's WebGL 1 context, made current, with the buffers that the mode asks
   // for; its identifier, 1, or 0 where WebGL gives no such context. The page's canvas has its
-  // title already.
+  // title already. The page makes the context before the program comes, with the same buffers,
+  // and the canvas gives that one again.
   glutCreateWindow__deps: ['$QuillmereWeb'],
   glutCreateWindow__sig: 'ii',
   glutCreateWindow: function(title) {

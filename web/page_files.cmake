@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: Zlib
 
 # Gathers one build into the page's folder, run by the build (cmake -P) once the program is
-# linked: the program's script and WebAssembly under names made from their contents, the page's
-# script that names them, and the service worker that keeps exactly these files and the page's
-# others, with their digests and a cache name made from all of them; nothing else stays in the
-# folder. The scripts and the style sheet go minified (esbuild), which makes a first visit less
-# than half as heavy. Takes -D of: sourceDir (web/), pageDir, script and wasm (the linker's
-# output), esbuild and pageFiles (the names of the page's other files, in pageDir but for
-# page.css, made here).
+# linked: the program's script and WebAssembly under names made from their contents, the page
+# (index.html) and its script that name them, and the service worker that keeps exactly these
+# files and the page's others, with their digests and a cache name made from all of them;
+# nothing else stays in the folder. The scripts and the style sheet go minified (esbuild),
+# which makes a first visit less than half as heavy. Takes -D of: sourceDir (web/), pageDir,
+# script and wasm (the linker's output), esbuild and pageFiles (the names of the page's other
+# files, in pageDir but for page.css, made here; index.html is not one of them).
 
 # Hexadecimal digits of a digest in a file's name and in the cache's: enough to tell builds
 # apart.
@@ -34,10 +34,11 @@ foreach(kind IN ITEMS script wasm)
 endforeach()
 set(pageScript ${pagescript})
 set(pageWasm ${pagewasm})
+configure_file(${sourceDir}/index.html.in ${pageDir}/index.html @ONLY)
 configure_file(${sourceDir}/page.js.in ${buildDir}/page.js @ONLY)
 minify(js ${buildDir}/page.js ${pageDir}/page.js)
 
-set(files ${pageFiles} page.js ${pageScript} ${pageWasm})
+set(files ${pageFiles} index.html page.js ${pageScript} ${pageWasm})
 list(SORT files)
 set(entries)
 foreach(name IN LISTS files)

@@ -596,6 +596,40 @@ class Loading(PageTest):
         finally:
             held.close()
 
+    # Counts the instantiations of WebAssembly in the pages loaded after it.
+    COUNTING_SCRIPT = """
+        window.instantiations = 0;
+        var instantiate = WebAssembly.instantiate;
+        WebAssembly.instantiate = function() {
+          instantiations++;
+          return instantiate.apply(WebAssembly, arguments);
+        };"""
+
+    def test_program_files_in_either_order(self):
+        # The program's script and its WebAssembly load side by side: whichever comes last,
+        # the program waits for it and then runs, once.
+        self.browser.command('Page.enable')
+        counting = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
+                                        source=self.COUNTING_SCRIPT)['identifier']
+        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
+                        identifier=counting)
+        for last, first in ((SCRIPT, WASM), (WASM, SCRIPT)):
+            with self.subTest(last=last):
+                held = browser.PageServer(PAGE_FOLDER, held=[last])
+                self.addCleanup(held.close)
+                # Not browser.open, which waits for the load that the held script holds up.
+                self.browser.command('Page.navigate', url=held.address + 'index.html')
+                self.browser.wait_for(
+                    "performance.getEntriesByType('resource').some(function(entry) {"
+                    " return entry.name.endsWith(%r) && entry.responseEnd > 0; })" % first)
+                time.sleep(WATCH / 4)
+                self.assertEqual([self.state(), self.browser.evaluate('instantiations')],
+                                 ['loading', 0])
+                held.release()
+                self.browser.wait_for('window.quillmere && quillmere.frames > 0')
+                self.assert_animating()
+                self.assertEqual(self.browser.evaluate('instantiations'), 1)
+
     def test_console_stays_quiet(self):
         # No warnings of the GL layer and no request the server cannot answer (an icon).
         self.open()
@@ -660,8 +694,8 @@ class Policy(PageTest):
                " return Promise.reject(new WebAssembly.CompileError('refused here')); }",
          ['could not run', 'refused here']),
         # The GL layer's abort in a frame, and a WebGL call that throws in the program's set-up.
-        (None, "WebGLRenderingContext.prototype.drawArrays = function() { abort('no draw'); }",
-         ['could not run', 'no draw']),
+        (None, "WebGLRenderingContext.prototype.drawArrays ="
+               " function() { Module.abort('no draw'); }", ['could not run', 'no draw']),
         (None, "WebGLRenderingContext.prototype.enable = function() { throw new Error('no set-up'); }",
          ['stopped on an error', 'no set-up']))
 
@@ -917,7 +951,8 @@ class Rebuild(PageTest):
         self.addCleanup(shutil.rmtree, os.path.dirname(linked))
         with open(os.path.join(PAGE_FOLDER, SCRIPT)) as old, open(linked, 'w') as new:
             new.write(old.read() + '\nwindow.rebuilt = true;\n')
-        others = [name for name in PAGE_FILES if name not in ('page.js', 'sw.js', SCRIPT, WASM)]
+        others = [name for name in PAGE_FILES
+                  if name not in ('index.html', 'page.js', 'sw.js', SCRIPT, WASM)]
         subprocess.run(['cmake', '-DsourceDir=' + self.WEB_SOURCES, '-DpageDir=' + folder,
                         '-Desbuild=' + MINIFIER,
                         '-Dscript=' + linked, '-Dwasm=' + os.path.join(PAGE_FOLDER, WASM),
