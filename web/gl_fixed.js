@@ -27,8 +27,10 @@ var LibraryQuillmereGl = {
     // Matrices that each stack holds: GL ES 1.x asks for 16 modelview and 2 projection matrices
     // at least. A push onto a full stack is ignored, as GL ignores it.
     stackDepth: 32,
-    // The identity matrix, which both stacks start from and glLoadIdentity puts on top.
-    identity: [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
+    // The identity matrix (16 floats), which both stacks start from and glLoadIdentity puts on
+    // top: a typed array, which a typed array's set copies at once (from a plain one, element by
+    // element).
+    identity: null,
     // The two matrix stacks ({matrices, top, uploaded}): each matrix 16 floats in columns, made
     // once and changed in place, the top's index, and whether the top is what the last draw
     // uploaded; the current one's stack, the modelview's until glMatrixMode.
@@ -58,6 +60,7 @@ var LibraryQuillmereGl = {
 
     // Makes the stacks, the factors, the arrays and the colour, and watches the context.
     setUp: function() {
+      QuillmereGl.identity = new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
       QuillmereGl.modelview = QuillmereGl.makeStack();
       QuillmereGl.projection = QuillmereGl.makeStack();
       QuillmereGl.current = QuillmereGl.modelview;
@@ -345,7 +348,7 @@ var LibraryQuillmereGl = {
       gl.setAttribute(1, gl.colourArray, first, count);
     } else {
       if (gl.colourAttributeOn) GLctx.disableVertexAttribArray(1);
-      if (!gl.colourSent) GLctx.vertexAttrib4fv(1, gl.colour);
+      if (!gl.colourSent) GLctx.vertexAttrib4f(1, gl.colour[0], gl.colour[1], gl.colour[2], gl.colour[3]);
       gl.colourSent = true;
     }
     gl.colourAttributeOn = colours;
