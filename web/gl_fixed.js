@@ -14,9 +14,9 @@
 // again only where the program's memory now differs from what was uploaded, since GL reads
 // client arrays afresh at every draw. State goes to WebGL only when it changed since the last
 // draw. A frame allocates nothing: the matrices, the colour and the arrays' records are made
-// once and changed in place. A lost context takes the program and the buffers with it, and a restored one starts
-// from WebGL's defaults: the layer forgets what it made and set, and the next draw makes and
-// sets it again.
+// once and changed in place. A lost context takes the program and the buffers with it, and a
+// restored one starts from WebGL's defaults: the layer forgets what it made and set, and the
+// next draw makes and sets it again.
 
 var LibraryQuillmereGl = {
   $QuillmereGl__deps: ['$GL'],
@@ -28,8 +28,7 @@ var LibraryQuillmereGl = {
     // at least. A push onto a full stack is ignored, as GL ignores it.
     stackDepth: 32,
     // The identity matrix (16 floats), which both stacks start from and glLoadIdentity puts on
-    // top: a typed array, which a typed array's set copies at once (from a plain one, element by
-    // element).
+    // top; typed, so that a typed array's set copies it at once rather than element by element.
     identity: null,
     // The two matrix stacks ({matrices, top, uploaded}): each matrix 16 floats in columns, made
     // once and changed in place, the top's index, and whether the top is what the last draw
@@ -66,8 +65,8 @@ var LibraryQuillmereGl = {
       QuillmereGl.current = QuillmereGl.modelview;
       QuillmereGl.operand = new Float64Array(16);
       QuillmereGl.previous = new Float32Array(16);
-      QuillmereGl.vertexArray = {on: false, size: 4, stride: 0, pointer: 0, setPointer: 0, setSize: 0, setStride: 0};
-      QuillmereGl.colourArray = {on: false, size: 4, stride: 0, pointer: 0, setPointer: 0, setSize: 0, setStride: 0};
+      QuillmereGl.vertexArray = QuillmereGl.makeArray();
+      QuillmereGl.colourArray = QuillmereGl.makeArray();
       QuillmereGl.colour = new Float32Array([1, 1, 1, 1]);
       Module['canvas'].addEventListener('webglcontextlost', QuillmereGl.forget);
     },
@@ -75,8 +74,15 @@ var LibraryQuillmereGl = {
     // A stack of identity matrices, the first on top.
     makeStack: function() {
       var matrices = [];
-      for (var i = 0; i < QuillmereGl.stackDepth; i++) matrices.push(new Float32Array(QuillmereGl.identity));
+      for (var i = 0; i < QuillmereGl.stackDepth; i++) {
+        matrices.push(new Float32Array(QuillmereGl.identity));
+      }
       return {matrices: matrices, top: 0, uploaded: false};
+    },
+
+    // A client array as GL starts it: off, 4 components, packed, no pointer, no attribute set.
+    makeArray: function() {
+      return {on: false, size: 4, stride: 0, pointer: 0, setPointer: 0, setSize: 0, setStride: 0};
     },
 
     // Forgets WebGL's side, as it was before the first draw.
@@ -92,6 +98,7 @@ var LibraryQuillmereGl = {
       QuillmereGl.modelview.uploaded = false;
       QuillmereGl.projection.uploaded = false;
     },
+
     // The one program, made at the first draw; position is attribute 0, colour 1.
     makeProgram: function() {
       var program = GLctx.createProgram();
@@ -315,7 +322,9 @@ var LibraryQuillmereGl = {
   glColor4f__sig: 'vffff',
   glColor4f: function(red, green, blue, alpha) {
     var colour = QuillmereGl.colour;
-    if (colour[0] === red && colour[1] === green && colour[2] === blue && colour[3] === alpha) return;
+    if (colour[0] === red && colour[1] === green && colour[2] === blue && colour[3] === alpha) {
+      return;
+    }
     colour[0] = red;
     colour[1] = green;
     colour[2] = blue;
@@ -348,7 +357,8 @@ var LibraryQuillmereGl = {
       gl.setAttribute(1, gl.colourArray, first, count);
     } else {
       if (gl.colourAttributeOn) GLctx.disableVertexAttribArray(1);
-      if (!gl.colourSent) GLctx.vertexAttrib4f(1, gl.colour[0], gl.colour[1], gl.colour[2], gl.colour[3]);
+      var colour = gl.colour;
+      if (!gl.colourSent) GLctx.vertexAttrib4f(1, colour[0], colour[1], colour[2], colour[3]);
       gl.colourSent = true;
     }
     gl.colourAttributeOn = colours;
