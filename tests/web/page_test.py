@@ -302,7 +302,27 @@ class ClientArrays(PageTest):
                 green += middle >= 250 and red <= 5 and blue <= 5
         return cube, green
 
+    # Keeps the program's memory on window as the page instantiates its WebAssembly, whether
+    # the runtime's own names are global or not.
+    MEMORY_SCRIPT = """(function() {
+          var instantiate = WebAssembly.instantiate;
+          WebAssembly.instantiate = function() {
+            return instantiate.apply(WebAssembly, arguments).then(function(output) {
+              var exports = output.instance.exports;
+              window.programMemory = Object.keys(exports).map(function(name) {
+                return exports[name];
+              }).find(function(value) { return value instanceof WebAssembly.Memory; });
+              return output;
+            });
+          };
+        })();"""
+
     def test_new_colours_drawn(self):
+        self.browser.command('Page.enable')
+        script = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
+                                      source=self.MEMORY_SCRIPT)['identifier']
+        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
+                        identifier=script)
         self.open('?frame=51')
         self.browser.wait_for('quillmere.frames === 1')
         cube, green = self.count_colours()
@@ -312,14 +332,14 @@ class ClientArrays(PageTest):
         # at a new size: each of the cube's six draws reads its own four colours.
         found = self.browser.evaluate(
             "(function(table) {"
-            "  var starts = [];"
-            "  for (var i = 0; i + table.length <= HEAPF32.length; i++) {"
+            "  var memory = new Float32Array(programMemory.buffer), starts = [];"
+            "  for (var i = 0; i + table.length <= memory.length; i++) {"
             "    var j = 0;"
-            "    while (j < table.length && HEAPF32[i + j] === table[j]) j++;"
+            "    while (j < table.length && memory[i + j] === table[j]) j++;"
             "    if (j === table.length) starts.push(i);"
             "  }"
             "  if (starts.length === 1)"
-            "    for (var k = 0; k < table.length; k += 4) HEAPF32.set([0, 1, 0, 0], starts[0] + k);"
+            "    for (var k = 0; k < table.length; k += 4) memory.set([0, 1, 0, 0], starts[0] + k);"
             "  return starts.length; })(%s)" % self.COLOURS)
         self.assertEqual(found, 1, 'the cube\'s colour table is not found once in memory')
         self.browser.evaluate('Module.setBufferSize(480, 640)')
