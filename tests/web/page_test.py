@@ -290,18 +290,6 @@ class ClientArrays(PageTest):
     RED_BLUE = [1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0]
     COLOURS = BLUE_RED + RED_BLUE + BLUE_RED + BLUE_RED + RED_BLUE + BLUE_RED
 
-    def count_colours(self):
-        """Pixels of the canvas in the cube's red and blue (no green, red and blue making up
-        the whole), and in green."""
-        _, _, rows = self.canvas_picture()
-        cube = green = 0
-        for row in rows:
-            for x in range(0, len(row), 3):
-                red, middle, blue = row[x:x + 3]
-                cube += middle == 0 and red + blue >= 250
-                green += middle >= 250 and red <= 5 and blue <= 5
-        return cube, green
-
     # Keeps the program's memory on window as the page instantiates its WebAssembly, whether
     # the runtime's own names are global or not.
     MEMORY_SCRIPT = """(function() {
@@ -316,6 +304,18 @@ class ClientArrays(PageTest):
             });
           };
         })();"""
+
+    def count_colours(self):
+        """Pixels of the canvas in the cube's red and blue (no green, red and blue making up
+        the whole), and in green."""
+        _, _, rows = self.canvas_picture()
+        cube = green = 0
+        for row in rows:
+            for x in range(0, len(row), 3):
+                red, middle, blue = row[x:x + 3]
+                cube += middle == 0 and red + blue >= 250
+                green += middle >= 250 and red <= 5 and blue <= 5
+        return cube, green
 
     def test_new_colours_drawn(self):
         self.browser.command('Page.enable')
