@@ -6,54 +6,84 @@
 // (glMatrixMode, glLoadIdentity, glMultMatrixf, glTranslatef, glRotatef, glScalef, glPushMatrix,
 // glPopMatrix), the vertex and colour arrays of floats (glEnableClientState,
 // glDisableClientState, glVertexPointer, glColorPointer), the current colour (glColor4f),
-// glShadeModel and glDrawArrays. The calls that WebGL has (glEnable, glStencilOp, glClear...)
-// stay Emscripten's, straight to WebGL.
+// glShadeModel and glDrawArrays; and glFlush, which the browser does for the page. The calls
+// that WebGL has (glEnable, glStencilOp, glClear...) stay Emscripten's, straight to WebGL.
 // One shader program draws every array: each vertex's position through the modelview matrix and
 // then the projection, in that order as GL has it, coloured by the colour array or the current
 // colour. Each client array is kept in a WebGL buffer of its own, by its address, and uploaded
 // again only where the program's memory now differs from what was uploaded, since GL reads
 // client arrays afresh at every draw. State goes to WebGL only when it changed since the last
-// draw. A lost context takes the program and the buffers with it, and a restored one starts
-// from WebGL's defaults: the layer forgets what it made and set, and the next draw makes and
-// sets it again.
+// draw. A frame allocates nothing: the matrices, the colour and the arrays' records are made
+// once and changed in place. A lost context takes the program and the buffers with it, and a
+// restored one starts from WebGL's defaults: the layer forgets what it made and set, and the
+// next draw makes and sets it again.
 
 var LibraryQuillmereGl = {
   $QuillmereGl__deps: ['$GL'],
-  $QuillmereGl__postset: 'QuillmereGl.modelview = [QuillmereGl.identity];' +
-                         ' QuillmereGl.projection = [QuillmereGl.identity];' +
-                         ' QuillmereGl.current = QuillmereGl.modelview;' +
-                         " Module['canvas'].addEventListener('webglcontextlost'," +
-                         " QuillmereGl.forget);",
+  // The library's own values go into the script as source text: its typed arrays are made here,
+  // as the script starts.
+  $QuillmereGl__postset: 'QuillmereGl.setUp();',
   $QuillmereGl: {
-    // The identity matrix, which both stacks start from and glLoadIdentity puts on top.
-    identity: [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
-    // The two matrix stacks, each matrix 16 floats in columns and never changed in place (a
-    // change puts a new array on top), so that a draw knows what it uploaded by identity; the
-    // current one's stack, the modelview's until glMatrixMode.
+    // Matrices that each stack holds: GL ES 1.x asks for 16 modelview and 2 projection matrices
+    // at least. A push onto a full stack is ignored, as GL ignores it.
+    stackDepth: 32,
+    // The identity matrix (16 floats), which both stacks start from and glLoadIdentity puts on
+    // top; typed, so that a typed array's set copies it at once rather than element by element.
+    identity: null,
+    // The two matrix stacks ({matrices, top, uploaded}): each matrix 16 floats in columns, made
+    // once and changed in place, the top's index, and whether the top is what the last draw
+    // uploaded; the current one's stack, the modelview's until glMatrixMode.
     modelview: null,
     projection: null,
     current: null,
-    // The matrices that the last draw uploaded.
-    uploadedModelview: null,
-    uploadedProjection: null,
-    // The client arrays, as the program set them ({size, stride, pointer}) and whether each is
-    // enabled; the current colour, a new array only when it changes, so that a draw knows what
-    // it set by identity.
+    // The right-hand factor of the next product, in doubles (a rotation's elements go into the
+    // product unrounded), and the current matrix as it was before the product overwrites it.
+    operand: null,
+    previous: null,
+    // The client arrays ({on, size, stride, pointer} as the program set them, and the pointer,
+    // size and stride that WebGL's attribute was last set to, pointer 0 for none): positions
+    // (attribute 0) and colours (attribute 1). A null pointer draws nothing.
     vertexArray: null,
     colourArray: null,
-    vertexArrayOn: false,
-    colourArrayOn: false,
-    colour: [1, 1, 1, 1],
+    // The current colour (4 floats), and whether attribute 1 holds it since it last changed.
+    colour: null,
+    colourSent: false,
     // WebGL's side: the program, its matrices' locations, each client array's buffer by its
-    // address ({buffer, words}), and what the last draw left set.
+    // address ({buffer, words}: the 32-bit words it holds), and whether the colour attribute
+    // reads its array.
     program: null,
     modelviewLocation: null,
     projectionLocation: null,
     buffers: {},
-    boundVertices: null,
-    boundColours: null,
     colourAttributeOn: false,
-    attributeColour: null,
+
+    // Makes the stacks, the factors, the arrays and the colour, and watches the context.
+    setUp: function() {
+      QuillmereGl.identity = new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+      QuillmereGl.modelview = QuillmereGl.makeStack();
+      QuillmereGl.projection = QuillmereGl.makeStack();
+      QuillmereGl.current = QuillmereGl.modelview;
+      QuillmereGl.operand = new Float64Array(16);
+      QuillmereGl.previous = new Float32Array(16);
+      QuillmereGl.vertexArray = QuillmereGl.makeArray();
+      QuillmereGl.colourArray = QuillmereGl.makeArray();
+      QuillmereGl.colour = new Float32Array([1, 1, 1, 1]);
+      Module['canvas'].addEventListener('webglcontextlost', QuillmereGl.forget);
+    },
+
+    // A stack of identity matrices, the first on top.
+    makeStack: function() {
+      var matrices = [];
+      for (var i = 0; i < QuillmereGl.stackDepth; i++) {
+        matrices.push(new Float32Array(QuillmereGl.identity));
+      }
+      return {matrices: matrices, top: 0, uploaded: false};
+    },
+
+    // A client array as GL starts it: off, 4 components, packed, no pointer, no attribute set.
+    makeArray: function() {
+      return {on: false, size: 4, stride: 0, pointer: 0, setPointer: 0, setSize: 0, setStride: 0};
+    },
 
     // Forgets WebGL's side, as it was before the first draw.
     forget: function() {
@@ -61,12 +91,12 @@ var LibraryQuillmereGl = {
       QuillmereGl.modelviewLocation = null;
       QuillmereGl.projectionLocation = null;
       QuillmereGl.buffers = {};
-      QuillmereGl.boundVertices = null;
-      QuillmereGl.boundColours = null;
+      QuillmereGl.vertexArray.setPointer = 0;
+      QuillmereGl.colourArray.setPointer = 0;
       QuillmereGl.colourAttributeOn = false;
-      QuillmereGl.attributeColour = null;
-      QuillmereGl.uploadedModelview = null;
-      QuillmereGl.uploadedProjection = null;
+      QuillmereGl.colourSent = false;
+      QuillmereGl.modelview.uploaded = false;
+      QuillmereGl.projection.uploaded = false;
     },
 
     // The one program, made at the first draw; position is attribute 0, colour 1.
@@ -94,12 +124,14 @@ var LibraryQuillmereGl = {
       QuillmereGl.projectionLocation = GLctx.getUniformLocation(program, 'projection');
     },
 
-    // The current matrix, replaced by its product with another (the other on the right), each
-    // element rounded to a float as GL keeps it: a new array, so that a draw sees the change.
-    multiply: function(other) {
+    // The current matrix, replaced in place by its product with the operand (on the right),
+    // each element rounded to a float as GL keeps it.
+    multiply: function() {
       var stack = QuillmereGl.current;
-      var m = stack[stack.length - 1];
-      var product = new Float32Array(16);
+      var m = QuillmereGl.previous;
+      var other = QuillmereGl.operand;
+      var product = stack.matrices[stack.top];
+      m.set(product);
       for (var column = 0; column < 4; column++) {
         for (var row = 0; row < 4; row++) {
           var sum = 0;
@@ -107,44 +139,64 @@ var LibraryQuillmereGl = {
           product[column * 4 + row] = sum;
         }
       }
-      stack[stack.length - 1] = product;
+      stack.uploaded = false;
+    },
+
+    // The operand, reset to the identity for a caller to fill in.
+    identityOperand: function() {
+      var operand = QuillmereGl.operand;
+      operand.set(QuillmereGl.identity);
+      return operand;
+    },
+
+    // Whether any of the program's words from `from` to `to` of a client array at `start` (a
+    // word's index in memory) differ from what its buffer holds.
+    differs: function(words, start, from, to) {
+      var memory = HEAPU32;
+      for (var i = from; i < to; i++) {
+        if (words[i] !== memory[start + i]) return true;
+      }
+      return false;
     },
 
     // A client array's vertices up to `first` + `count` as attribute `index`: its buffer
     // uploaded again, whole, where the program's memory of the `count` vertices drawn from
     // `first` differs from the last upload (those before are compared when a draw uses them),
-    // the attribute set again unless the last draw (`bound`, what it set) left it so. What it
-    // sets now. The array is compared as 32-bit words: floats are aligned to 4 bytes, and so
-    // are strides that hold them.
-    setAttribute: function(index, array, first, count, bound) {
+    // and the attribute set again unless it is set so already. The array is compared as 32-bit
+    // words: floats are aligned to 4 bytes, and so are strides that hold them.
+    setAttribute: function(index, array, first, count) {
       var step = (array.stride || array.size * 4) >> 2;
       var words = (first + count - 1) * step + array.size;
-      var memory = HEAPU32.subarray(array.pointer >> 2, (array.pointer >> 2) + words);
+      var start = array.pointer >> 2;
       var kept = QuillmereGl.buffers[array.pointer];
       if (!kept) {
         kept = QuillmereGl.buffers[array.pointer] = {buffer: GLctx.createBuffer(), words: new Uint32Array(0)};
       }
-      var same = bound !== null && bound.pointer === array.pointer && bound.size === array.size &&
-                 bound.stride === array.stride;
       if (kept.words.length < words) {
-        kept.words = memory.slice();
+        kept.words = HEAPU32.slice(start, start + words);
         GLctx.bindBuffer(GLctx.ARRAY_BUFFER, kept.buffer);
         GLctx.bufferData(GLctx.ARRAY_BUFFER, kept.words, GLctx.STATIC_DRAW);
-      } else {
-        for (var i = first * step; i < words; i++) {
-          if (kept.words[i] !== memory[i]) {
-            kept.words.set(memory);
-            GLctx.bindBuffer(GLctx.ARRAY_BUFFER, kept.buffer);
-            GLctx.bufferSubData(GLctx.ARRAY_BUFFER, 0, memory);
-            break;
-          }
-        }
+      } else if (QuillmereGl.differs(kept.words, start, first * step, words)) {
+        var memory = HEAPU32.subarray(start, start + words);
+        kept.words.set(memory);
+        GLctx.bindBuffer(GLctx.ARRAY_BUFFER, kept.buffer);
+        GLctx.bufferSubData(GLctx.ARRAY_BUFFER, 0, memory);
       }
-      if (!same) {
+      if (array.setPointer !== array.pointer || array.setSize !== array.size ||
+          array.setStride !== array.stride) {
         GLctx.bindBuffer(GLctx.ARRAY_BUFFER, kept.buffer);
         GLctx.vertexAttribPointer(index, array.size, GLctx.FLOAT, false, array.stride, 0);
+        array.setPointer = array.pointer;
+        array.setSize = array.size;
+        array.setStride = array.stride;
       }
-      return array;
+    },
+
+    // A stack's top matrix as a uniform of the program, unless the last draw uploaded it.
+    upload: function(stack, location) {
+      if (stack.uploaded) return;
+      GLctx.uniformMatrix4fv(location, false, stack.matrices[stack.top]);
+      stack.uploaded = true;
     }
   },
 
@@ -159,25 +211,36 @@ var LibraryQuillmereGl = {
   glLoadIdentity__sig: 'v',
   glLoadIdentity: function() {
     var stack = QuillmereGl.current;
-    stack[stack.length - 1] = QuillmereGl.identity;
+    stack.matrices[stack.top].set(QuillmereGl.identity);
+    stack.uploaded = false;
   },
 
   glMultMatrixf__deps: ['$QuillmereGl'],
   glMultMatrixf__sig: 'vi',
   glMultMatrixf: function(matrix) {
-    QuillmereGl.multiply(HEAPF32.subarray(matrix >> 2, (matrix >> 2) + 16));
+    var operand = QuillmereGl.operand;
+    for (var i = 0; i < 16; i++) operand[i] = HEAPF32[(matrix >> 2) + i];
+    QuillmereGl.multiply();
   },
 
   glTranslatef__deps: ['$QuillmereGl'],
   glTranslatef__sig: 'vfff',
   glTranslatef: function(x, y, z) {
-    QuillmereGl.multiply([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1]);
+    var operand = QuillmereGl.identityOperand();
+    operand[12] = x;
+    operand[13] = y;
+    operand[14] = z;
+    QuillmereGl.multiply();
   },
 
   glScalef__deps: ['$QuillmereGl'],
   glScalef__sig: 'vfff',
   glScalef: function(x, y, z) {
-    QuillmereGl.multiply([x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1]);
+    var operand = QuillmereGl.identityOperand();
+    operand[0] = x;
+    operand[5] = y;
+    operand[10] = z;
+    QuillmereGl.multiply();
   },
 
   // A rotation by `angle` degrees about the axis (x, y, z), as GL defines it.
@@ -193,39 +256,45 @@ var LibraryQuillmereGl = {
     var c = Math.cos(radians);
     var s = Math.sin(radians);
     var t = 1 - c;
-    QuillmereGl.multiply([x * x * t + c, y * x * t + z * s, x * z * t - y * s, 0,
-                          x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0,
-                          x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0,
-                          0, 0, 0, 1]);
+    var operand = QuillmereGl.identityOperand();
+    operand[0] = x * x * t + c;     operand[4] = x * y * t - z * s; operand[8] = x * z * t + y * s;
+    operand[1] = y * x * t + z * s; operand[5] = y * y * t + c;     operand[9] = y * z * t - x * s;
+    operand[2] = x * z * t - y * s; operand[6] = y * z * t + x * s; operand[10] = z * z * t + c;
+    QuillmereGl.multiply();
   },
 
+  // The top copied one place up; the matrix on top is the same, uploaded or not.
   glPushMatrix__deps: ['$QuillmereGl'],
   glPushMatrix__sig: 'v',
   glPushMatrix: function() {
     var stack = QuillmereGl.current;
-    stack.push(stack[stack.length - 1]);
+    if (stack.top + 1 === QuillmereGl.stackDepth) return;
+    stack.matrices[stack.top + 1].set(stack.matrices[stack.top]);
+    stack.top++;
   },
 
   glPopMatrix__deps: ['$QuillmereGl'],
   glPopMatrix__sig: 'v',
   glPopMatrix: function() {
     var stack = QuillmereGl.current;
-    if (stack.length > 1) stack.pop();
+    if (stack.top === 0) return;
+    stack.top--;
+    stack.uploaded = false;
   },
 
   // GL_VERTEX_ARRAY is 0x8074, GL_COLOR_ARRAY 0x8076.
   glEnableClientState__deps: ['$QuillmereGl'],
   glEnableClientState__sig: 'vi',
   glEnableClientState: function(array) {
-    if (array === 0x8074) QuillmereGl.vertexArrayOn = true;
-    if (array === 0x8076) QuillmereGl.colourArrayOn = true;
+    if (array === 0x8074) QuillmereGl.vertexArray.on = true;
+    if (array === 0x8076) QuillmereGl.colourArray.on = true;
   },
 
   glDisableClientState__deps: ['$QuillmereGl'],
   glDisableClientState__sig: 'vi',
   glDisableClientState: function(array) {
-    if (array === 0x8074) QuillmereGl.vertexArrayOn = false;
-    if (array === 0x8076) QuillmereGl.colourArrayOn = false;
+    if (array === 0x8074) QuillmereGl.vertexArray.on = false;
+    if (array === 0x8076) QuillmereGl.colourArray.on = false;
   },
 
   // Arrays of floats (GL_FLOAT, 0x1406) only: the program's.
@@ -233,23 +302,34 @@ var LibraryQuillmereGl = {
   glVertexPointer__sig: 'viiii',
   glVertexPointer: function(size, type, stride, pointer) {
     if (type !== 0x1406) abort('glVertexPointer: only arrays of floats are drawn here');
-    QuillmereGl.vertexArray = {size: size, stride: stride, pointer: pointer};
+    var array = QuillmereGl.vertexArray;
+    array.size = size;
+    array.stride = stride;
+    array.pointer = pointer;
   },
 
   glColorPointer__deps: ['$QuillmereGl'],
   glColorPointer__sig: 'viiii',
   glColorPointer: function(size, type, stride, pointer) {
     if (type !== 0x1406) abort('glColorPointer: only arrays of floats are drawn here');
-    QuillmereGl.colourArray = {size: size, stride: stride, pointer: pointer};
+    var array = QuillmereGl.colourArray;
+    array.size = size;
+    array.stride = stride;
+    array.pointer = pointer;
   },
 
   glColor4f__deps: ['$QuillmereGl'],
   glColor4f__sig: 'vffff',
   glColor4f: function(red, green, blue, alpha) {
     var colour = QuillmereGl.colour;
-    if (colour[0] === Math.fround(red) && colour[1] === Math.fround(green) &&
-        colour[2] === Math.fround(blue) && colour[3] === Math.fround(alpha)) return;
-    QuillmereGl.colour = new Float32Array([red, green, blue, alpha]);
+    if (colour[0] === red && colour[1] === green && colour[2] === blue && colour[3] === alpha) {
+      return;
+    }
+    colour[0] = red;
+    colour[1] = green;
+    colour[2] = blue;
+    colour[3] = alpha;
+    QuillmereGl.colourSent = false;
   },
 
   // Shading is smooth in WebGL, GL_SMOOTH (0x1D01) what the program asks for.
@@ -258,29 +338,32 @@ var LibraryQuillmereGl = {
     if (mode !== 0x1D01) warnOnce('glShadeModel: only smooth shading is drawn');
   },
 
+  // The browser sends a pass's commands on by itself once the pass returns, to show its frame: a
+  // flush inside the pass would only send them in two parts, at the cost of a round trip to the
+  // GPU's process. GL asks of a flush only that the commands complete in finite time.
+  glFlush__sig: 'v',
+  glFlush: function() {},
+
   glDrawArrays__deps: ['$QuillmereGl'],
   glDrawArrays__sig: 'viii',
   glDrawArrays: function(mode, first, count) {
     var gl = QuillmereGl;
-    if (!gl.vertexArrayOn || !gl.vertexArray || count <= 0) return;
+    if (!gl.vertexArray.on || !gl.vertexArray.pointer || count <= 0) return;
     if (!gl.program) gl.makeProgram();
-    gl.boundVertices = gl.setAttribute(0, gl.vertexArray, first, count, gl.boundVertices);
-    var colours = gl.colourArrayOn && gl.colourArray;
+    gl.setAttribute(0, gl.vertexArray, first, count);
+    var colours = gl.colourArray.on && gl.colourArray.pointer !== 0;
     if (colours) {
       if (!gl.colourAttributeOn) GLctx.enableVertexAttribArray(1);
-      gl.boundColours = gl.setAttribute(1, gl.colourArray, first, count, gl.boundColours);
+      gl.setAttribute(1, gl.colourArray, first, count);
     } else {
       if (gl.colourAttributeOn) GLctx.disableVertexAttribArray(1);
-      if (gl.attributeColour !== gl.colour) GLctx.vertexAttrib4fv(1, gl.colour);
-      gl.attributeColour = gl.colour;
+      var colour = gl.colour;
+      if (!gl.colourSent) GLctx.vertexAttrib4f(1, colour[0], colour[1], colour[2], colour[3]);
+      gl.colourSent = true;
     }
-    gl.colourAttributeOn = !!colours;
-    var modelview = gl.modelview[gl.modelview.length - 1];
-    var projection = gl.projection[gl.projection.length - 1];
-    if (modelview !== gl.uploadedModelview) GLctx.uniformMatrix4fv(gl.modelviewLocation, false, modelview);
-    if (projection !== gl.uploadedProjection) GLctx.uniformMatrix4fv(gl.projectionLocation, false, projection);
-    gl.uploadedModelview = modelview;
-    gl.uploadedProjection = projection;
+    gl.colourAttributeOn = colours;
+    gl.upload(gl.modelview, gl.modelviewLocation);
+    gl.upload(gl.projection, gl.projectionLocation);
     GLctx.drawArrays(mode, first, count);
   }
 };

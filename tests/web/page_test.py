@@ -279,6 +279,76 @@ class Pictures(PageTest):
         self.assertGreater(outliers(self.canvas_picture(), snapshot(240, 320, 52)), 10 * OUTLIERS)
 
 
+class ClientArrays(PageTest):
+    """GL reads a client array afresh at every draw: a table that the program's memory holds
+    anew is drawn as it now is, although the GL layer keeps its copy in a WebGL buffer."""
+
+    # The program's table of the cube's colours, 4 floats for each of its 24 vertices: each
+    # face's four blue, red, red, blue, or red, blue, blue, red (-z and +y).
+    BLUE_RED = [0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0]
+    RED_BLUE = [1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0]
+    COLOURS = BLUE_RED + RED_BLUE + BLUE_RED + BLUE_RED + RED_BLUE + BLUE_RED
+
+    # Keeps the program's memory on window as the page instantiates its WebAssembly, whether
+    # the runtime's own names are global or not.
+    MEMORY_SCRIPT = """(function() {
+          var instantiate = WebAssembly.instantiate;
+          WebAssembly.instantiate = function() {
+            return instantiate.apply(WebAssembly, arguments).then(function(output) {
+              var exports = output.instance.exports;
+              window.programMemory = Object.keys(exports).map(function(name) {
+                return exports[name];
+              }).find(function(value) { return value instanceof WebAssembly.Memory; });
+              return output;
+            });
+          };
+        })();"""
+
+    def count_colours(self):
+        """Pixels of the canvas in the cube's red and blue (no green, red and blue making up
+        the whole), and in green."""
+        _, _, rows = self.canvas_picture()
+        cube = green = 0
+        for row in rows:
+            for x in range(0, len(row), 3):
+                red, middle, blue = row[x:x + 3]
+                cube += middle == 0 and red + blue >= 250
+                green += middle >= 250 and red <= 5 and blue <= 5
+        return cube, green
+
+    def test_new_colours_drawn(self):
+        self.browser.command('Page.enable')
+        script = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
+                                      source=self.MEMORY_SCRIPT)['identifier']
+        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
+                        identifier=script)
+        self.open('?frame=51')
+        self.browser.wait_for('quillmere.frames === 1')
+        cube, green = self.count_colours()
+        self.assertGreater(cube, 1000)
+        self.assertEqual(green, 0)
+        # Every vertex's colour green, in the program's own table, then the still drawn again
+        # at a new size: each of the cube's six draws reads its own four colours.
+        found = self.browser.evaluate(
+            "(function(table) {"
+            "  var memory = new Float32Array(programMemory.buffer), starts = [];"
+            "  for (var i = 0; i + table.length <= memory.length; i++) {"
+            "    var j = 0;"
+            "    while (j < table.length && memory[i + j] === table[j]) j++;"
+            "    if (j === table.length) starts.push(i);"
+            "  }"
+            "  if (starts.length === 1)"
+            "    for (var k = 0; k < table.length; k += 4) memory.set([0, 1, 0, 0], starts[0] + k);"
+            "  return starts.length; })(%s)" % self.COLOURS)
+        self.assertEqual(found, 1, 'the cube\'s colour table is not found once in memory')
+        self.browser.evaluate('Module.setBufferSize(480, 640)')
+        self.browser.wait_for('canvas.width === 480')
+        self.assertEqual(self.counters(), [1, 51, False])
+        cube, green = self.count_colours()
+        self.assertEqual(cube, 0)
+        self.assertGreater(green, 1000)
+
+
 class Loop(PageTest):
     """The animation: one idle step with each display, paced by the browser's frames."""
 
