@@ -20,8 +20,9 @@ function(minify loader source destination)
     INPUT_FILE ${source} OUTPUT_FILE ${destination} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# Reads a minified file into a variable, for the page to carry inline in an element of that
-# tag, and the policy's source that allows exactly that text into another (csp_hash.py).
+# Reads a minified file that the page carries inline, in an element of that tag, into
+# textVariable, and into hashVariable the policy's source that allows exactly that text
+# (csp_hash.py).
 function(read_inline file tag textVariable hashVariable)
   file(READ ${file} text)
   execute_process(COMMAND ${python} ${sourceDir}/csp_hash.py ${file} ${tag}
