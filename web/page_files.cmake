@@ -3,12 +3,12 @@
 
 # Gathers one build into the page's folder, run by the build (cmake -P) once the program is
 # linked: the program's script and WebAssembly under names made from their contents, the page
-# (index.html) and its script that name them, and the service worker that keeps exactly these
-# files and the page's others, with their digests and a cache name made from all of them;
-# nothing else stays in the folder. The scripts and the style sheet go minified (esbuild),
-# which makes a first visit less than half as heavy. Takes -D of: sourceDir (web/), pageDir,
-# script and wasm (the linker's output), esbuild and pageFiles (the names of the page's other
-# files, in pageDir but for page.css, made here; index.html is not one of them).
+# (index.html) that names them, with its script and style sheet inline, and the service worker
+# that keeps exactly these files and the page's others, with their digests and a cache name
+# made from all of them; nothing else stays in the folder. The scripts and the style sheet go
+# minified (esbuild), which makes a first visit less than half as heavy. Takes -D of: sourceDir
+# (web/), pageDir, script and wasm (the linker's output), esbuild, python and pageFiles (the
+# names of the page's other files, in pageDir; index.html is not one of them).
 
 # Hexadecimal digits of a digest in a file's name and in the cache's: enough to tell builds
 # apart.
@@ -20,10 +20,20 @@ function(minify loader source destination)
     INPUT_FILE ${source} OUTPUT_FILE ${destination} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
+# Reads a minified file that the page carries inline, in an element of that tag, into
+# textVariable, and into hashVariable the policy's source that allows exactly that text
+# (csp_hash.py).
+function(read_inline file tag textVariable hashVariable)
+  file(READ ${file} text)
+  execute_process(COMMAND ${python} ${sourceDir}/csp_hash.py ${file} ${tag}
+    OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${textVariable} "${text}" PARENT_SCOPE)
+  set(${hashVariable} ${hash} PARENT_SCOPE)
+endfunction()
+
 get_filename_component(buildDir ${script} DIRECTORY)
 minify(js ${script} ${buildDir}/quillmere.min.js)
 set(script ${buildDir}/quillmere.min.js)
-minify(css ${sourceDir}/page.css ${pageDir}/page.css)
 foreach(kind IN ITEMS script wasm)
   file(SHA256 ${${kind}} sum)
   string(SUBSTRING ${sum} 0 ${nameDigits} sum)
@@ -34,11 +44,14 @@ foreach(kind IN ITEMS script wasm)
 endforeach()
 set(pageScript ${pagescript})
 set(pageWasm ${pagewasm})
-configure_file(${sourceDir}/index.html.in ${pageDir}/index.html @ONLY)
 configure_file(${sourceDir}/page.js.in ${buildDir}/page.js @ONLY)
-minify(js ${buildDir}/page.js ${pageDir}/page.js)
+minify(js ${buildDir}/page.js ${buildDir}/page.min.js)
+minify(css ${sourceDir}/page.css ${buildDir}/page.min.css)
+read_inline(${buildDir}/page.min.js script pageCode pageCodeHash)
+read_inline(${buildDir}/page.min.css style pageStyle pageStyleHash)
+configure_file(${sourceDir}/index.html.in ${pageDir}/index.html @ONLY)
 
-set(files ${pageFiles} index.html page.js ${pageScript} ${pageWasm})
+set(files ${pageFiles} index.html ${pageScript} ${pageWasm})
 list(SORT files)
 set(entries)
 foreach(name IN LISTS files)

@@ -8,7 +8,10 @@ program cannot run, phones, and the server of the page's folder.
 Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder (a
 build's page/), QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
 (web/serve.py)."""
+import base64
 import gzip
+import hashlib
+import html.parser
 import http.client
 import importlib.util
 import os
@@ -48,8 +51,8 @@ def program_file(extension):
 SCRIPT = program_file('js')
 WASM = program_file('wasm')
 PAGE_FILES = sorted(['apple-touch-icon.png', 'icon-192.png', 'icon-512.png',
-                     'icon-maskable-512.png', 'icon.svg', 'index.html', 'page.css', 'page.js',
-                     'quillmere.webmanifest', 'sw.js', SCRIPT, WASM])
+                     'icon-maskable-512.png', 'icon.svg', 'index.html', 'quillmere.webmanifest',
+                     'sw.js', SCRIPT, WASM])
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -96,6 +99,14 @@ def outliers(picture, reference):
             if max(abs(row[x + c] - reference_row[x + c]) for c in range(3)) > LEVELS:
                 count += 1
     return count
+
+
+def server_module():
+    """The page's server (web/serve.py) as a module, for its own functions."""
+    found = importlib.util.spec_from_file_location('serve', PAGE_SERVER)
+    serve = importlib.util.module_from_spec(found)
+    found.loader.exec_module(serve)
+    return serve
 
 
 def check_page_folder():
@@ -747,6 +758,27 @@ class Failures(PageTest):
                 self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
 
 
+class InlineBlocks(html.parser.HTMLParser):
+    """Collects the text of each inline script and style element of a page, with its tag."""
+
+    def __init__(self):
+        super().__init__()
+        self.blocks = []
+        self.inside = False
+
+    def handle_starttag(self, tag, attrs):
+        self.inside = tag in ('script', 'style') and 'src' not in dict(attrs)
+        if self.inside:
+            self.blocks.append((tag, []))
+
+    def handle_data(self, data):
+        if self.inside:
+            self.blocks[-1][1].append(data)
+
+    def handle_endtag(self, tag):
+        self.inside = False
+
+
 class Policy(PageTest):
     """The page's Content-Security-Policy: in force, and met by the page itself, which leaves the
     console empty when it runs and on each way it fails."""
@@ -790,6 +822,28 @@ class Policy(PageTest):
         self.assertEqual(refused, [True, True, True])
         self.assertTrue(any('Content Security Policy' in line for line in self.browser.console))
         self.assert_animating()
+
+    # The sources of the directives for inline elements besides the hashes of the page's own.
+    OTHER_SOURCES = {'script-src': ["'self'", "'wasm-unsafe-eval'"], 'style-src': []}
+
+    def test_hashes_are_those_of_the_inline_blocks(self):
+        # The build writes the hash of each inline block into the policy: one left from another
+        # text refuses the page's own, and one of no block would let in a text not the page's.
+        path = os.path.join(PAGE_FOLDER, 'index.html')
+        directives = {}
+        for directive in server_module().page_policy(path).split(';'):
+            name, *sources = directive.split()
+            directives[name] = sources
+        blocks = InlineBlocks()
+        with open(path, encoding='utf-8', newline='') as page:
+            blocks.feed(page.read())
+        for tag in ('script', 'style'):
+            with self.subTest(tag=tag):
+                hashes = ["'sha256-%s'" % base64.b64encode(hashlib.sha256(
+                    ''.join(text).encode()).digest()).decode() for kind, text in blocks.blocks
+                    if kind == tag]
+                self.assertTrue(hashes, 'the page has no inline ' + tag)
+                self.assertEqual(directives[tag + '-src'], self.OTHER_SOURCES[tag + '-src'] + hashes)
 
     def test_each_failure_leaves_a_message_and_an_empty_console(self):
         for missing, before, words in self.FAILURES:
@@ -1021,10 +1075,9 @@ class Rebuild(PageTest):
         self.addCleanup(shutil.rmtree, os.path.dirname(linked))
         with open(os.path.join(PAGE_FOLDER, SCRIPT)) as old, open(linked, 'w') as new:
             new.write(old.read() + '\nwindow.rebuilt = true;\n')
-        others = [name for name in PAGE_FILES
-                  if name not in ('index.html', 'page.js', 'sw.js', SCRIPT, WASM)]
+        others = [name for name in PAGE_FILES if name not in ('index.html', 'sw.js', SCRIPT, WASM)]
         subprocess.run(['cmake', '-DsourceDir=' + self.WEB_SOURCES, '-DpageDir=' + folder,
-                        '-Desbuild=' + MINIFIER,
+                        '-Desbuild=' + MINIFIER, '-Dpython=' + sys.executable,
                         '-Dscript=' + linked, '-Dwasm=' + os.path.join(PAGE_FOLDER, WASM),
                         '-DpageFiles=' + ';'.join(others), '-P',
                         os.path.join(self.WEB_SOURCES, 'page_files.cmake')], check=True)
@@ -1035,7 +1088,7 @@ class Rebuild(PageTest):
         return new_script[0]
 
     def test_half_copied_build_refused(self):
-        # A new build copied but for its page.js: the old one, which names the old program, is
+        # A new build copied but for its index.html: the old one, which names the old program, is
         # not the new worker's. The new worker is not installed, and the old build stays, whole.
         server, folder = serve_copy(self)
         open_kept(self, server)
@@ -1047,7 +1100,7 @@ class Rebuild(PageTest):
             shutil.copy(os.path.join(PAGE_FOLDER, name), staged)
         self.rebuild(staged)
         for name in os.listdir(staged):
-            if name != 'page.js':
+            if name != 'index.html':
                 shutil.copy(os.path.join(staged, name), folder)
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
@@ -1114,7 +1167,7 @@ class FirstVisit(PageTest):
             if request['start'] < first_frame:
                 name = request['address'][len(self.server.address):]
                 loaded[name] = loaded.get(name, 0) + request['bytes']
-        for name in ('index.html', 'page.css', 'page.js', SCRIPT, WASM):
+        for name in ('index.html', SCRIPT, WASM):
             self.assertEqual(loaded.get(name), os.path.getsize(os.path.join(PAGE_FOLDER, name)),
                              '%s was not loaded whole: %s' % (name, loaded))
         self.assertLessEqual(sum(loaded.values()), self.BUDGET, loaded)
@@ -1420,9 +1473,7 @@ class Server(unittest.TestCase):
                     self.assertNotIn(b'canvas', body)
 
     def test_address_without_port_only_on_port_80(self):
-        found = importlib.util.spec_from_file_location('serve', PAGE_SERVER)
-        serve = importlib.util.module_from_spec(found)
-        found.loader.exec_module(serve)
+        serve = server_module()
         self.assertEqual(serve.allowed_hosts(80),
                          {'127.0.0.1:80', 'localhost:80', '127.0.0.1', 'localhost'})
         self.assertEqual(serve.allowed_hosts(8000), {'127.0.0.1:8000', 'localhost:8000'})
