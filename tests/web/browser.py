@@ -28,11 +28,14 @@ from png_pictures import read_png  # noqa: E402,F401
 TIMEOUT = 30.0
 
 # Chromium's options: headless, with software WebGL (SwiftShader, which this Chromium allows only
-# when asked for), and nothing that reaches the network on its own.
+# when asked for), nothing that reaches the network on its own, and no lower priority for a
+# renderer without a page in view, such as a service worker's (on a loaded machine its install
+# took longer than TIMEOUT).
 CHROMIUM_OPTIONS = [
     '--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', '--disable-extensions', '--mute-audio',
+    '--disable-renderer-backgrounding',
     '--remote-debugging-address=127.0.0.1', '--remote-debugging-port=0',
 ]
 

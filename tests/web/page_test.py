@@ -999,6 +999,11 @@ class Install(PageTest):
                                 'the middle is not the icon frame')
 
 
+# Seconds that a test waits for the service worker's work: the browser runs it at its own pace,
+# in the background, and on a loaded machine an install was seen to take over half a minute.
+WORKER_TIMEOUT = 3 * browser.TIMEOUT
+
+
 def open_kept(test, server, query=''):
     """Opens the page and waits until its service worker controls it; the origin's worker and
     caches are cleared after the test (a worker left running kept the next test's new worker
@@ -1006,7 +1011,7 @@ def open_kept(test, server, query=''):
     test.addCleanup(test.browser.command, 'Storage.clearDataForOrigin',
                     origin=server.address.rstrip('/'), storageTypes='all')
     test.open(query, server=server)
-    test.browser.wait_for('navigator.serviceWorker.controller !== null')
+    test.browser.wait_for('navigator.serviceWorker.controller !== null', WORKER_TIMEOUT)
 
 
 def kept_files(page):
@@ -1107,9 +1112,10 @@ class Rebuild(PageTest):
         # Asked for the new worker, and waited for its install to end, either way.
         self.browser.evaluate(
             "navigator.serviceWorker.getRegistration().then(function(registration) {"
-            " return registration.update().then(function() { return new Promise(function(ended) {"
-            " (function poll() { if (!registration.installing && !registration.waiting) ended();"
-            " else setTimeout(poll, 50); })(); }); }); })")
+            " window.registration = registration; return registration.update(); })"
+            ".then(function() { window.updated = true; }); true")
+        self.browser.wait_for('window.updated && !registration.installing && !registration.waiting',
+                              WORKER_TIMEOUT)
         self.assertEqual([name for name, _ in kept_files(self.browser)], [old_cache])
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
@@ -1126,7 +1132,7 @@ class Rebuild(PageTest):
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
         self.assertIn(self.running_build(), ([SCRIPT, False], [new_script, True]))
-        deadline = time.monotonic() + browser.TIMEOUT
+        deadline = time.monotonic() + WORKER_TIMEOUT
         while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
             self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
             time.sleep(0.1)
