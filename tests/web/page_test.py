@@ -154,6 +154,15 @@ class PageTest(unittest.TestCase):
         self.browser.open((server or self.server).address + 'index.html' + query, width, height,
                           scale, mobile)
 
+    def add_page_script(self, source):
+        """Runs a script in each page that the test opens from now on, before the page's own
+        scripts; taken away again when the test ends."""
+        self.browser.command('Page.enable')
+        identifier = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
+                                          source=source)['identifier']
+        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
+                        identifier=identifier)
+
     def counters(self):
         return self.browser.evaluate('[quillmere.frames, quillmere.steps, quillmere.ended]')
 
@@ -328,11 +337,7 @@ class ClientArrays(PageTest):
         return cube, green
 
     def test_new_colours_drawn(self):
-        self.browser.command('Page.enable')
-        script = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
-                                      source=self.MEMORY_SCRIPT)['identifier']
-        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
-                        identifier=script)
+        self.add_page_script(self.MEMORY_SCRIPT)
         self.open('?frame=51')
         self.browser.wait_for('quillmere.frames === 1')
         cube, green = self.count_colours()
@@ -689,11 +694,7 @@ class Loading(PageTest):
     def test_program_files_in_either_order(self):
         # The program's script and its WebAssembly load side by side: whichever comes last,
         # the program waits for it and then runs, once.
-        self.browser.command('Page.enable')
-        counting = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
-                                        source=self.COUNTING_SCRIPT)['identifier']
-        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
-                        identifier=counting)
+        self.add_page_script(self.COUNTING_SCRIPT)
         for last, first in ((SCRIPT, WASM), (WASM, SCRIPT)):
             with self.subTest(last=last):
                 held = browser.PageServer(PAGE_FOLDER, held=[last])
