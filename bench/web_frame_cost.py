@@ -175,14 +175,10 @@ def still_outliers(server):
 
 
 def sizes(folder):
-    """Bytes of the program's script and WebAssembly, plain and gzipped."""
-    plain = packed = 0
-    for name in (page_test.program_file('js'), page_test.program_file('wasm')):
-        with open(os.path.join(folder, name), 'rb') as file:
-            data = file.read()
-        plain += len(data)
-        packed += len(gzip.compress(data, 9))
-    return plain, packed
+    """Bytes of the page, which carries the program, plain and gzipped."""
+    with open(os.path.join(folder, 'index.html'), 'rb') as file:
+        data = file.read()
+    return len(data), len(gzip.compress(data, 9))
 
 
 def main():
@@ -218,7 +214,7 @@ def main():
     finally:
         shutil.rmtree(folder)
     plain, packed = sizes(page_folder)
-    print('\nThe program\'s script and WebAssembly: %d bytes, %d gzipped' % (plain, packed))
+    print('\nThe page, with the program: %d bytes, %d gzipped' % (plain, packed))
 
 
 if __name__ == '__main__':

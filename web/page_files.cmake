@@ -2,16 +2,16 @@
 # SPDX-License-Identifier: Zlib
 
 # Gathers one build into the page's folder, run by the build (cmake -P) once the program is
-# linked: the program's script and WebAssembly under names made from their contents, the page
-# (index.html) that names them, with its script and style sheet inline, and the service worker
-# that keeps exactly these files and the page's others, with their digests and a cache name
-# made from all of them; nothing else stays in the folder. The scripts and the style sheet go
-# minified (esbuild), which makes a first visit less than half as heavy. Takes -D of: sourceDir
-# (web/), pageDir, script and wasm (the linker's output), esbuild, python and pageFiles (the
-# names of the page's other files, in pageDir; index.html is not one of them).
+# linked: the page (index.html) with everything that it runs inline, in one script block (the
+# program's script, then the page's own with the program's WebAssembly in base64) and its
+# style sheet, each allowed by its hash; and the service worker that keeps exactly the page and
+# its other files, with their digests and a cache name made from all of them; nothing else
+# stays in the folder. The scripts and the style sheet go minified (esbuild), which makes a
+# first visit less than half as heavy. Takes -D of: sourceDir (web/), pageDir, script and wasm
+# (the linker's output), esbuild, python and pageFiles (the names of the page's other files, in
+# pageDir; index.html is not one of them).
 
-# Hexadecimal digits of a digest in a file's name and in the cache's: enough to tell builds
-# apart.
+# Hexadecimal digits of the build's digest in the cache's name: enough to tell builds apart.
 set(nameDigits 16)
 
 # Minifies a script or a style sheet (esbuild's loader: js or css) to a file.
@@ -33,25 +33,22 @@ endfunction()
 
 get_filename_component(buildDir ${script} DIRECTORY)
 minify(js ${script} ${buildDir}/quillmere.min.js)
-set(script ${buildDir}/quillmere.min.js)
-foreach(kind IN ITEMS script wasm)
-  file(SHA256 ${${kind}} sum)
-  string(SUBSTRING ${sum} 0 ${nameDigits} sum)
-  get_filename_component(extension ${${kind}} LAST_EXT)
-  set(name quillmere.${sum}${extension})
-  file(COPY_FILE ${${kind}} ${pageDir}/${name})
-  set(page${kind} ${name})
-endforeach()
-set(pageScript ${pagescript})
-set(pageWasm ${pagewasm})
+execute_process(COMMAND ${python} ${sourceDir}/wasm_base64.py ${wasm}
+  OUTPUT_VARIABLE pageWasm COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${sourceDir}/page.js.in ${buildDir}/page.js @ONLY)
 minify(js ${buildDir}/page.js ${buildDir}/page.min.js)
+# One block, the program's script first: it only defines the program (runQuillmere), which the
+# page's script runs at its end. As one script they run in one task, with no pause between
+# them in which the browser would draw a frame without the program.
+file(READ ${buildDir}/quillmere.min.js programCode)
+file(READ ${buildDir}/page.min.js pageCode)
+file(WRITE ${buildDir}/page-code.min.js "${programCode}${pageCode}")
 minify(css ${sourceDir}/page.css ${buildDir}/page.min.css)
-read_inline(${buildDir}/page.min.js script pageCode pageCodeHash)
+read_inline(${buildDir}/page-code.min.js script pageCode pageCodeHash)
 read_inline(${buildDir}/page.min.css style pageStyle pageStyleHash)
 configure_file(${sourceDir}/index.html.in ${pageDir}/index.html @ONLY)
 
-set(files ${pageFiles} index.html ${pageScript} ${pageWasm})
+set(files ${pageFiles} index.html)
 list(SORT files)
 set(entries)
 foreach(name IN LISTS files)
@@ -64,9 +61,8 @@ string(SHA256 buildDigest "${buildFiles}")
 string(SUBSTRING ${buildDigest} 0 ${nameDigits} buildDigest)
 configure_file(${sourceDir}/sw.js.in ${pageDir}/sw.js @ONLY)
 
-# Every file of the page 644, whatever the umask (the linker makes the wasm executable), and
-# nothing else in its folder: whatever an earlier build left (its program under other names, an
-# icon it drew) is not this build's.
+# Every file of the page 644, whatever the umask, and nothing else in its folder: whatever an
+# earlier build left (its program's files, an icon it drew) is not this build's.
 list(APPEND files sw.js)
 foreach(name IN LISTS files)
   file(CHMOD ${pageDir}/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -45,12 +45,26 @@ LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files without logging each request; the server's held files wait for its release."""
+    """Serves files without logging each request; the server's held files wait for its release,
+    whole or from the last occurrence of its held_from bytes on."""
+
+    def held(self):
+        return os.path.basename(self.path.split('?')[0]) in self.server.held
 
     def send_head(self):
-        if os.path.basename(self.path.split('?')[0]) in self.server.held:
+        if self.held() and self.server.held_from is None:
             self.server.release.wait(TIMEOUT)
         return super().send_head()
+
+    def copyfile(self, source, destination):
+        if not (self.held() and self.server.held_from is not None):
+            return super().copyfile(source, destination)
+        data = source.read()
+        cut = data.rfind(self.server.held_from)
+        destination.write(data[:cut])
+        destination.flush()
+        self.server.release.wait(TIMEOUT)
+        destination.write(data[cut:])
 
     def log_message(self, format, *args):
         pass
@@ -58,12 +72,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 class PageServer:
     """An HTTP server on 127.0.0.1, on a free port, for one folder; the files named in `held`
-    are answered only once release() is called."""
+    are answered only once release() is called, or, given held_from, only their part before
+    those bytes' last occurrence, as a slow network brings a file."""
 
-    def __init__(self, folder, held=()):
+    def __init__(self, folder, held=(), held_from=None):
         handler = functools.partial(QuietHandler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.server.held = set(held)
+        self.server.held_from = held_from
         self.server.release = threading.Event()
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()

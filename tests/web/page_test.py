@@ -9,13 +9,13 @@ Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's f
 build's page/), QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
 (web/serve.py)."""
 import base64
+import contextlib
 import gzip
 import hashlib
 import html.parser
 import http.client
 import importlib.util
 import os
-import re
 import shutil
 import socket
 import struct
@@ -34,25 +34,17 @@ import browser
 PAGE_FOLDER = os.environ.get('QUILLMERE_WEB_PAGE', '')
 SNAPSHOT_TOOL = os.environ.get('QUILLMERE_SNAPSHOT', '')
 PAGE_SERVER = os.environ.get('QUILLMERE_WEB_SERVER', '')
+# The folder of the linker's output (quillmere.js, quillmere.wasm) that the page carries, for a
+# test's own rebuild.
+PROGRAM_FOLDER = os.environ.get('QUILLMERE_WEB_PROGRAM', '')
 # The minifier of the page's build (esbuild), for a test's own rebuild.
 MINIFIER = os.environ.get('QUILLMERE_ESBUILD', 'esbuild')
 
 
-def program_file(extension):
-    """The name of the program's script ('js') or WebAssembly ('wasm') in the page's folder,
-    made of its contents (quillmere.HEX.js); '' unless there is exactly one."""
-    pattern = re.compile(r'quillmere\.[0-9a-f]{16}\.' + extension)
-    names = ([name for name in os.listdir(PAGE_FOLDER) if pattern.fullmatch(name)]
-             if os.path.isdir(PAGE_FOLDER) else [])
-    return names[0] if len(names) == 1 else ''
-
-
-# The program's files, and all the files of the page's folder: what goes on a web server.
-SCRIPT = program_file('js')
-WASM = program_file('wasm')
-PAGE_FILES = sorted(['apple-touch-icon.png', 'icon-192.png', 'icon-512.png',
-                     'icon-maskable-512.png', 'icon.svg', 'index.html', 'quillmere.webmanifest',
-                     'sw.js', SCRIPT, WASM])
+# All the files of the page's folder, what goes on a web server; index.html carries the
+# program.
+PAGE_FILES = ['apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+              'icon.svg', 'index.html', 'quillmere.webmanifest', 'sw.js']
 
 # Two pictures agree when no channel of a pixel differs by more than LEVELS, but for at most
 # OUTLIERS pixels: WebGL's rasteriser and Mesa's place a few pixels of the cube's and the
@@ -110,18 +102,16 @@ def server_module():
 
 
 def check_page_folder():
-    if not (SCRIPT and WASM):
+    if not os.path.isfile(os.path.join(PAGE_FOLDER, 'index.html')):
         raise RuntimeError('QUILLMERE_WEB_PAGE must name the folder of the built page')
 
 
-def serve_copy(test, left_out=None):
-    """A server of a copy of the page's folder, for one test, less the file left out, and the
-    copy."""
+def serve_copy(test):
+    """A server of a copy of the page's folder, for one test, and the copy."""
     folder = tempfile.mkdtemp(prefix='quillmere-page-')
     test.addCleanup(shutil.rmtree, folder)
     for name in PAGE_FILES:
-        if name != left_out:
-            shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
     server = browser.PageServer(folder)
     test.addCleanup(server.close)
     return server, folder
@@ -154,14 +144,20 @@ class PageTest(unittest.TestCase):
         self.browser.open((server or self.server).address + 'index.html' + query, width, height,
                           scale, mobile)
 
-    def add_page_script(self, source):
-        """Runs a script in each page that the test opens from now on, before the page's own
-        scripts; taken away again when the test ends."""
+    @contextlib.contextmanager
+    def page_script(self, source):
+        """Runs a script in each page opened within the block, before the page's own scripts."""
         self.browser.command('Page.enable')
         identifier = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
                                           source=source)['identifier']
-        self.addCleanup(self.browser.command, 'Page.removeScriptToEvaluateOnNewDocument',
-                        identifier=identifier)
+        try:
+            yield
+        finally:
+            self.browser.command('Page.removeScriptToEvaluateOnNewDocument', identifier=identifier)
+
+    def add_page_script(self, source):
+        """Runs a script in each page that the test opens from now on, as page_script does."""
+        self.enterContext(self.page_script(source))
 
     def counters(self):
         return self.browser.evaluate('[quillmere.frames, quillmere.steps, quillmere.ended]')
@@ -309,13 +305,13 @@ class ClientArrays(PageTest):
     RED_BLUE = [1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0]
     COLOURS = BLUE_RED + RED_BLUE + BLUE_RED + BLUE_RED + RED_BLUE + BLUE_RED
 
-    # Keeps the program's memory on window as the page instantiates its WebAssembly, whether
-    # the runtime's own names are global or not.
+    # Keeps the program's memory on window as the page instantiates its compiled WebAssembly
+    # (which gives the instance), whether the runtime's own names are global or not.
     MEMORY_SCRIPT = """(function() {
           var instantiate = WebAssembly.instantiate;
           WebAssembly.instantiate = function() {
             return instantiate.apply(WebAssembly, arguments).then(function(output) {
-              var exports = output.instance.exports;
+              var exports = output.exports;
               window.programMemory = Object.keys(exports).map(function(name) {
                 return exports[name];
               }).find(function(value) { return value instanceof WebAssembly.Memory; });
@@ -635,21 +631,15 @@ class Parameters(PageTest):
 
     def test_lower_webgl_limits(self):
         for lower, viewport, renderbuffer in self.LIMITS:
-            with self.subTest(lower=lower):
-                self.browser.command('Page.enable')
-                script = self.browser.command(
-                    'Page.addScriptToEvaluateOnNewDocument',
-                    source=self.LIMITS_SCRIPT % {'viewport': viewport, 'renderbuffer': renderbuffer})['identifier']
-                try:
-                    # The largest side drawn, at 2 device pixels per CSS pixel in one pixel each.
-                    self.open('?size=1000x100&frame=0', 1100, 600, 2)
-                    self.browser.wait_for('quillmere.frames === 1')
-                    self.assertEqual(self.canvas()[2:], [1000, 100])
-                    self.assertEqual(self.drawing_buffer(), [1000, 100])
-                    self.open('?size=1001x100')
-                    self.assert_failed('"1001x100"', 'size takes', '48 to 1000')
-                finally:
-                    self.browser.command('Page.removeScriptToEvaluateOnNewDocument', identifier=script)
+            with self.subTest(lower=lower), self.page_script(
+                    self.LIMITS_SCRIPT % {'viewport': viewport, 'renderbuffer': renderbuffer}):
+                # The largest side drawn, at 2 device pixels per CSS pixel in one pixel each.
+                self.open('?size=1000x100&frame=0', 1100, 600, 2)
+                self.browser.wait_for('quillmere.frames === 1')
+                self.assertEqual(self.canvas()[2:], [1000, 100])
+                self.assertEqual(self.drawing_buffer(), [1000, 100])
+                self.open('?size=1001x100')
+                self.assert_failed('"1001x100"', 'size takes', '48 to 1000')
 
     def test_refused(self):
         for query, words in self.REFUSED:
@@ -666,22 +656,6 @@ class Parameters(PageTest):
 class Loading(PageTest):
     """The page while the program loads, and its console once it runs."""
 
-    def test_loading_indicator_and_black_canvas(self):
-        held = browser.PageServer(PAGE_FOLDER, held=[WASM])
-        try:
-            self.open(server=held)
-            time.sleep(WATCH / 2)
-            self.assertEqual(self.state(), 'loading')
-            self.assertIn('Loading', self.status())
-            # An opaque black box where the picture comes.
-            width, height, rows = self.canvas_picture()
-            self.assertEqual(set(rows), {bytes(3 * width)})
-            held.release()
-            self.browser.wait_for('quillmere.frames > 0')
-            self.assertEqual(self.state(), 'running')
-        finally:
-            held.close()
-
     # Counts the instantiations of WebAssembly in the pages loaded after it.
     COUNTING_SCRIPT = """
         window.instantiations = 0;
@@ -691,26 +665,26 @@ class Loading(PageTest):
           return instantiate.apply(WebAssembly, arguments);
         };"""
 
-    def test_program_files_in_either_order(self):
-        # The program's script and its WebAssembly load side by side: whichever comes last,
-        # the program waits for it and then runs, once.
+    def test_loading_indicator_and_black_canvas(self):
+        # The page as a slow network brings it: all but its script block has come. It says that
+        # it loads, over an opaque black box where the picture comes; once the rest comes, the
+        # program runs, once.
         self.add_page_script(self.COUNTING_SCRIPT)
-        for last, first in ((SCRIPT, WASM), (WASM, SCRIPT)):
-            with self.subTest(last=last):
-                held = browser.PageServer(PAGE_FOLDER, held=[last])
-                self.addCleanup(held.close)
-                # Not browser.open, which waits for the load that the held script holds up.
-                self.browser.command('Page.navigate', url=held.address + 'index.html')
-                self.browser.wait_for(
-                    "performance.getEntriesByType('resource').some(function(entry) {"
-                    " return entry.name.endsWith(%r) && entry.responseEnd > 0; })" % first)
-                time.sleep(WATCH / 4)
-                self.assertEqual([self.state(), self.browser.evaluate('instantiations')],
-                                 ['loading', 0])
-                held.release()
-                self.browser.wait_for('window.quillmere && quillmere.frames > 0')
-                self.assert_animating()
-                self.assertEqual(self.browser.evaluate('instantiations'), 1)
+        held = browser.PageServer(PAGE_FOLDER, held=['index.html'], held_from=b'<script>')
+        self.addCleanup(held.close)
+        # Not self.open, which waits for the whole page.
+        self.browser.command('Page.navigate', url=held.address + 'index.html')
+        self.browser.wait_for("document.getElementById('status') !== null")
+        time.sleep(WATCH / 2)
+        self.assertEqual(self.state(), 'loading')
+        self.assertIn('Loading', self.status())
+        width, height, rows = self.canvas_picture()
+        self.assertEqual(set(rows), {bytes(3 * width)})
+        held.release()
+        self.browser.wait_for('window.quillmere && quillmere.frames > 0')
+        self.assertEqual(self.state(), 'running')
+        self.assert_animating()
+        self.assertEqual(self.browser.evaluate('instantiations'), 1)
 
     def test_console_stays_quiet(self):
         # No warnings of the GL layer and no request the server cannot answer (an icon).
@@ -724,34 +698,24 @@ class Loading(PageTest):
 class Failures(PageTest):
     """Each way the program cannot start or go on shows a message in the page."""
 
-    def page_without(self, name):
-        """A server of a copy of the page's folder without one file."""
-        return serve_copy(self, name)[0]
-
     def test_opened_as_a_file(self):
         self.browser.open('file://' + os.path.abspath(os.path.join(PAGE_FOLDER, 'index.html')), 800, 600)
         self.assert_failed('Opened as a file', 'bash scripts/web.sh')
-
-    def test_missing_files(self):
-        for name, words in ((WASM, ['could not run', WASM]), (SCRIPT, [SCRIPT, 'did not load'])):
-            with self.subTest(missing=name):
-                self.open(server=self.page_without(name))
-                self.assert_failed(*words)
 
     def test_error_in_a_frame(self):
         # A WebGL call broken at start-up (outside the program's callbacks), in the first frame
         # and in a later one: the method, and whether the program runs before it breaks.
         for method, running in (('enable', False), ('drawArrays', False), ('drawArrays', True)):
             with self.subTest(method=method, running=running):
-                held = browser.PageServer(PAGE_FOLDER, held=[WASM])
-                self.addCleanup(held.close)
-                self.open(server=held)
+                breaking = ("WebGLRenderingContext.prototype.%s ="
+                            " function() { throw new Error('no draw'); }" % method)
                 if running:
-                    held.release()
+                    self.open()
                     self.browser.wait_for('quillmere.frames > 5')
-                self.browser.evaluate("WebGLRenderingContext.prototype.%s ="
-                                      " function() { throw new Error('no draw'); }" % method)
-                held.release()
+                    self.browser.evaluate(breaking)
+                else:
+                    with self.page_script(breaking):
+                        self.open()
                 self.assert_failed('stopped on an error', 'no draw')
                 # The menu no longer opens.
                 x, y, width, height = self.canvas()
@@ -784,22 +748,21 @@ class Policy(PageTest):
     """The page's Content-Security-Policy: in force, and met by the page itself, which leaves the
     console empty when it runs and on each way it fails."""
 
-    # The browser's line for a file that the server does not have.
-    NOT_FOUND = 'Failed to load resource: the server responded with a status of 404 (File not found)'
-
-    # Each way to fail: the file left out of the folder, or a script run before the page's own,
-    # and the words of the page's message.
+    # Each way to fail, as a script run before the page's own brings it about, and the words of
+    # the page's message.
     FAILURES = (
-        (WASM, None, ['could not run', WASM]),
-        (SCRIPT, None, [SCRIPT, 'did not load']),
-        (None, 'delete window.WebAssembly', ['cannot run the program', 'WebAssembly']),
-        (None, "WebAssembly.instantiateStreaming = WebAssembly.instantiate = function() {"
-               " return Promise.reject(new WebAssembly.CompileError('refused here')); }",
+        ('delete window.WebAssembly', ['cannot run the program', 'WebAssembly']),
+        # The browser refusing to compile WebAssembly, as a host's policy without
+        # 'wasm-unsafe-eval' has it, and refusing to instantiate it.
+        ("WebAssembly.Module = function() { throw new WebAssembly.CompileError('refused here'); }",
          ['could not run', 'refused here']),
+        ("WebAssembly.instantiate = function() {"
+         " return Promise.reject(new WebAssembly.LinkError('no instance')); }",
+         ['could not run', 'no instance']),
         # The GL layer's abort in a frame, and a WebGL call that throws in the program's set-up.
-        (None, "WebGLRenderingContext.prototype.drawArrays ="
-               " function() { Module.abort('no draw'); }", ['could not run', 'no draw']),
-        (None, "WebGLRenderingContext.prototype.enable = function() { throw new Error('no set-up'); }",
+        ("WebGLRenderingContext.prototype.drawArrays = function() { Module.abort('no draw'); }",
+         ['could not run', 'no draw']),
+        ("WebGLRenderingContext.prototype.enable = function() { throw new Error('no set-up'); }",
          ['stopped on an error', 'no set-up']))
 
     def test_runs_with_an_empty_console(self):
@@ -825,7 +788,7 @@ class Policy(PageTest):
         self.assert_animating()
 
     # The sources of the directives for inline elements besides the hashes of the page's own.
-    OTHER_SOURCES = {'script-src': ["'self'", "'wasm-unsafe-eval'"], 'style-src': []}
+    OTHER_SOURCES = {'script-src': ["'wasm-unsafe-eval'"], 'style-src': []}
 
     def test_hashes_are_those_of_the_inline_blocks(self):
         # The build writes the hash of each inline block into the policy: one left from another
@@ -847,23 +810,13 @@ class Policy(PageTest):
                 self.assertEqual(directives[tag + '-src'], self.OTHER_SOURCES[tag + '-src'] + hashes)
 
     def test_each_failure_leaves_a_message_and_an_empty_console(self):
-        for missing, before, words in self.FAILURES:
-            with self.subTest(missing=missing, before=before):
-                server, _ = serve_copy(self, missing)
-                added = None
-                if before:
-                    added = self.browser.command('Page.addScriptToEvaluateOnNewDocument', source=before)
-                try:
-                    self.open(server=server)
-                finally:
-                    if added:
-                        self.browser.command('Page.removeScriptToEvaluateOnNewDocument',
-                                             identifier=added['identifier'])
+        for before, words in self.FAILURES:
+            with self.subTest(before=before):
+                with self.page_script(before):
+                    self.open()
                 self.assert_failed(*words)
                 self.browser.evaluate('1')
-                expected = [self.NOT_FOUND] if missing else []
-                self.assertEqual(sorted(set(self.browser.console)), expected)
-                self.assertEqual(self.browser.exceptions, [])
+                self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
 class ContextLoss(PageTest):
@@ -1066,36 +1019,32 @@ class Rebuild(PageTest):
     # The folder of the page's sources, whose gathering step makes a build's page folder.
     WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web')
 
-    def running_build(self):
-        """The program's script that the page runs, and whether it is the rebuilt one."""
-        return self.browser.evaluate(
-            "[document.querySelector('script[src*=quillmere]').src.split('/').pop(),"
-            " window.rebuilt === true]")
+    def rebuilt(self):
+        """Whether the page runs the rebuilt program."""
+        return self.browser.evaluate('window.rebuilt === true')
 
     def rebuild(self, folder):
         """The build's gathering step into a page folder over a program that differs, a second
         or more after the old files (Last-Modified counts whole seconds: the test's server would
-        call files of the same second unchanged); the new script's name."""
+        call files of the same second unchanged)."""
         time.sleep(1.1)
         linked = os.path.join(tempfile.mkdtemp(prefix='quillmere-linked-'), 'quillmere.js')
         self.addCleanup(shutil.rmtree, os.path.dirname(linked))
-        with open(os.path.join(PAGE_FOLDER, SCRIPT)) as old, open(linked, 'w') as new:
+        with open(os.path.join(PROGRAM_FOLDER, 'quillmere.js')) as old, open(linked, 'w') as new:
             new.write(old.read() + '\nwindow.rebuilt = true;\n')
-        others = [name for name in PAGE_FILES if name not in ('index.html', 'sw.js', SCRIPT, WASM)]
+        others = [name for name in PAGE_FILES if name not in ('index.html', 'sw.js')]
         subprocess.run(['cmake', '-DsourceDir=' + self.WEB_SOURCES, '-DpageDir=' + folder,
                         '-Desbuild=' + MINIFIER, '-Dpython=' + sys.executable,
-                        '-Dscript=' + linked, '-Dwasm=' + os.path.join(PAGE_FOLDER, WASM),
+                        '-Dscript=' + linked, '-Dwasm=' + os.path.join(PROGRAM_FOLDER, 'quillmere.wasm'),
                         '-DpageFiles=' + ';'.join(others), '-P',
                         os.path.join(self.WEB_SOURCES, 'page_files.cmake')], check=True)
-        new_script = [name for name in os.listdir(folder)
-                      if name.startswith('quillmere.') and name.endswith('.js')]
-        self.assertEqual(len(new_script), 1)
-        self.assertNotEqual(new_script[0], SCRIPT)
-        return new_script[0]
+        with open(os.path.join(PAGE_FOLDER, 'index.html'), 'rb') as old, \
+                open(os.path.join(folder, 'index.html'), 'rb') as new:
+            self.assertNotEqual(new.read(), old.read())
 
     def test_half_copied_build_refused(self):
-        # A new build copied but for its index.html: the old one, which names the old program, is
-        # not the new worker's. The new worker is not installed, and the old build stays, whole.
+        # A new build copied but for its index.html: the old one, which carries the old program,
+        # is not the new worker's. The new worker is not installed, and the old build stays, whole.
         server, folder = serve_copy(self)
         open_kept(self, server)
         self.browser.wait_for('quillmere.frames > 0')
@@ -1120,30 +1069,28 @@ class Rebuild(PageTest):
         self.assertEqual([name for name, _ in kept_files(self.browser)], [old_cache])
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertEqual(self.running_build(), [SCRIPT, False])
+        self.assertFalse(self.rebuilt())
 
     def test_rebuilt_page_picked_up(self):
         server, folder = serve_copy(self)
         open_kept(self, server)
         self.browser.wait_for('quillmere.frames > 0')
         old_cache = kept_files(self.browser)[0][0]
-        new_script = self.rebuild(folder)
-        # The first load after the build may still be the old one, but whole; the new worker
-        # takes over meanwhile, with its cache alone.
+        self.rebuild(folder)
+        # The first load after the build may still be the old one; the new worker takes over
+        # meanwhile, with its cache alone.
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertIn(self.running_build(), ([SCRIPT, False], [new_script, True]))
         deadline = time.monotonic() + WORKER_TIMEOUT
         while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
             self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
             time.sleep(0.1)
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertEqual(self.running_build(), [new_script, True])
+        self.assertTrue(self.rebuilt())
         kept = kept_files(self.browser)
         self.assertEqual(len(kept), 1, kept)
-        self.assertIn(new_script, kept[0][1])
-        self.assertNotIn(SCRIPT, kept[0][1])
+        self.assertEqual(kept[0][1], [name for name in PAGE_FILES if name != 'sw.js'])
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
 
@@ -1158,15 +1105,10 @@ class FirstVisit(PageTest):
         # Nothing the page fetches after it (the worker and the files it keeps) is counted.
         self.browser.command('Network.enable')
         self.browser.command('Network.setCacheDisabled', cacheDisabled=True)
-        watch = self.browser.command('Page.addScriptToEvaluateOnNewDocument', source=(
-            "requestAnimationFrame(function watch() {"
-            " if (window.quillmere && quillmere.frames > 0) window.firstFrameTime = Date.now();"
-            " else requestAnimationFrame(watch); });"))
-        try:
+        with self.page_script("requestAnimationFrame(function watch() {"
+                              " if (window.quillmere && quillmere.frames > 0) window.firstFrameTime = Date.now();"
+                              " else requestAnimationFrame(watch); });"):
             self.open()
-        finally:
-            self.browser.command('Page.removeScriptToEvaluateOnNewDocument',
-                                 identifier=watch['identifier'])
         self.browser.wait_for('window.firstFrameTime')
         first_frame = self.browser.evaluate('firstFrameTime') / 1000
         loaded = {}
@@ -1174,9 +1116,9 @@ class FirstVisit(PageTest):
             if request['start'] < first_frame:
                 name = request['address'][len(self.server.address):]
                 loaded[name] = loaded.get(name, 0) + request['bytes']
-        for name in ('index.html', SCRIPT, WASM):
-            self.assertEqual(loaded.get(name), os.path.getsize(os.path.join(PAGE_FOLDER, name)),
-                             '%s was not loaded whole: %s' % (name, loaded))
+        self.assertEqual(loaded.get('index.html'),
+                         os.path.getsize(os.path.join(PAGE_FOLDER, 'index.html')),
+                         'index.html was not loaded whole: %s' % loaded)
         self.assertLessEqual(sum(loaded.values()), self.BUDGET, loaded)
 
 
@@ -1736,16 +1678,12 @@ class ServedPage(PageTest):
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(240, 320, 51)), OUTLIERS)
         self.assertEqual(self.browser.console, [])
         self.assertEqual(self.browser.exceptions, [])
-        # The script and the WebAssembly came compressed: fewer bytes over the wire than they
-        # have.
-        sizes = self.browser.evaluate(
-            "performance.getEntriesByType('resource').filter(function(entry) {"
-            " return /quillmere\\.[0-9a-f]+\\.(js|wasm)$/.test(entry.name); }).map(function(entry) {"
-            " return [entry.name.split('/').pop(), entry.encodedBodySize, entry.decodedBodySize]; })")
-        self.assertEqual(sorted(name for name, _, _ in sizes), sorted([SCRIPT, WASM]))
-        for name, encoded, decoded in sizes:
-            with self.subTest(name=name):
-                self.assertLess(encoded, decoded * 0.8)
+        # The page, with the program in it, came compressed: fewer bytes over the wire than it
+        # has.
+        encoded, decoded = self.browser.evaluate(
+            "(function(entry) { return [entry.encodedBodySize, entry.decodedBodySize]; })"
+            "(performance.getEntriesByType('navigation')[0])")
+        self.assertLess(encoded, decoded * 0.8)
 
 
 if __name__ == '__main__':
