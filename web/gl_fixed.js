@@ -99,7 +99,8 @@ var LibraryQuillmereGl = {
       QuillmereGl.projection.uploaded = false;
     },
 
-    // The one program, made at the first draw; position is attribute 0, colour 1.
+    // The one program, made with the window (glutCreateWindow), and at the first draw after the
+    // context was lost; position is attribute 0, colour 1.
     makeProgram: function() {
       var program = GLctx.createProgram();
       [[GLctx.VERTEX_SHADER,

@@ -414,9 +414,9 @@ var LibraryQuillmereWeb = {
 
   // The window: the canvas's WebGL 1 context, made current, with the buffers that the mode asks
   // for; its identifier, 1, or 0 where WebGL gives no such context. The page's canvas has its
-  // title already. The page makes the context before the program comes, with the same buffers,
+  // title already. The page makes the context before the program runs, with the same buffers,
   // and the canvas gives that one again.
-  glutCreateWindow__deps: ['$QuillmereWeb'],
+  glutCreateWindow__deps: ['$QuillmereWeb', '$QuillmereGl'],
   glutCreateWindow__sig: 'ii',
   glutCreateWindow: function(title) {
     var mode = QuillmereWeb.mode;
@@ -426,6 +426,9 @@ var LibraryQuillmereWeb = {
     if (!handle) return 0;
     GL.makeContextCurrent(handle);
     Module.ctx = GLctx;
+    // The GL layer's shader program now, not in the first frame, which it held back by the
+    // time that WebGL takes to link it.
+    QuillmereGl.makeProgram();
     return 1;
   },
 

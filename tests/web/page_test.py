@@ -686,6 +686,19 @@ class Loading(PageTest):
         self.assert_animating()
         self.assertEqual(self.browser.evaluate('instantiations'), 1)
 
+    def test_runs_opened_as_a_file(self):
+        # The program is in the page: opened as a file, it runs, its stills too, with a quiet
+        # console; only it does not become an app.
+        address = 'file://' + os.path.abspath(os.path.join(PAGE_FOLDER, 'index.html'))
+        self.browser.open(address + '?frame=51', 800, 600)
+        self.browser.wait_for('quillmere.frames === 1')
+        self.assert_shows_frame(51)
+        self.browser.open(address, 800, 600)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assert_animating()
+        self.assertTrue(self.browser.evaluate("document.querySelector('link[rel=manifest]') === null"))
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
     def test_console_stays_quiet(self):
         # No warnings of the GL layer and no request the server cannot answer (an icon).
         self.open()
@@ -697,10 +710,6 @@ class Loading(PageTest):
 
 class Failures(PageTest):
     """Each way the program cannot start or go on shows a message in the page."""
-
-    def test_opened_as_a_file(self):
-        self.browser.open('file://' + os.path.abspath(os.path.join(PAGE_FOLDER, 'index.html')), 800, 600)
-        self.assert_failed('Opened as a file', 'bash scripts/web.sh')
 
     def test_error_in_a_frame(self):
         # A WebGL call broken at start-up (outside the program's callbacks), in the first frame
