@@ -6,7 +6,8 @@ the main loop's pace, the keys, the pop-up menu, the page's parameters, its mess
 program cannot run, phones, and the server of the page's folder.
 
 Run as python3 -m unittest page_test.CLASS, with QUILLMERE_WEB_PAGE the page's folder (a
-build's page/), QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
+build's page/), QUILLMERE_WEB_PROGRAM the folder of its linker's output (the build's web/),
+QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
 (web/serve.py)."""
 import base64
 import contextlib
