@@ -3,7 +3,7 @@
 
 """The browser build's script cost per frame against a hand-written WebGL page drawing the same
 frame (bench/web_yardstick.html) and an empty animation-frame loop, in one headless Chromium,
-trials interleaved: python3 bench/web_frame_cost.py PAGE_FOLDER [TRIALS].
+trials interleaved: python3 bench/web_frame_cost.py PAGE_FOLDER [TRIALS [WARM_UP]].
 
 For each page: the renderer's script time per frame (Performance.getMetrics, ScriptDuration),
 the time inside the animation-frame callbacks per frame, and the WebGL calls per frame; at the
@@ -25,7 +25,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import browser  # noqa: E402
 import page_test  # noqa: E402
 
-# Seconds of warming up and of measuring in each trial.
+# Seconds of warming up, unless given (the page's first seconds, while V8 still tiers its code
+# up; 20 for its steady state), and of measuring, in each trial.
 WARM_UP = 1.0
 MEASURE = 3.0
 
@@ -95,11 +96,11 @@ def frames(session):
     return session.evaluate('frameCost.callbacks')
 
 
-def trial(session, address):
+def trial(session, address, warm_up):
     """Script milliseconds per frame, callback milliseconds per frame, frames per second."""
     session.open(address, 400, 400)
     session.wait_for('frameCost.callbacks > 0')
-    time.sleep(WARM_UP)
+    time.sleep(warm_up)
     callbacks, inside = session.evaluate('[frameCost.callbacks, frameCost.milliseconds]')
     script = script_seconds(session)
     start = time.monotonic()
@@ -120,7 +121,7 @@ def calls_per_frame(session, address):
     return (calls_after - calls) / (callbacks_after - callbacks)
 
 
-def measure(server, options, trials):
+def measure(server, options, trials, warm_up):
     """Medians over interleaved trials for each page, and its WebGL calls per frame."""
     session = browser.Browser(options)
     try:
@@ -130,7 +131,7 @@ def measure(server, options, trials):
         results = {name: [] for name, _ in PAGES}
         for _ in range(trials):
             for name, path in PAGES:
-                results[name].append(trial(session, server.address + path))
+                results[name].append(trial(session, server.address + path, warm_up))
         session.command('Page.addScriptToEvaluateOnNewDocument', source=COUNTING)
         calls = {name: calls_per_frame(session, server.address + path) for name, path in PAGES}
     finally:
@@ -186,6 +187,7 @@ def main():
     page_test.PAGE_FOLDER = page_folder
     page_test.PAGE_FILES = sorted(os.listdir(page_folder))
     trials = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    warm_up = float(sys.argv[3]) if len(sys.argv) > 3 else WARM_UP
     folder = tempfile.mkdtemp(prefix='quillmere-bench-')
     try:
         for name in page_test.PAGE_FILES:
@@ -197,10 +199,11 @@ def main():
                   '(at most %d allowed)' % (still_outliers(server), page_test.OUTLIERS))
             for mode, options in (('60 Hz', ()),
                                   ('unthrottled', ('--disable-gpu-vsync', '--disable-frame-rate-limit'))):
-                print('\n%s, medians of %d interleaved trials of %g s, 240x320:' % (mode, trials, MEASURE))
+                print('\n%s, medians of %d interleaved trials of %g s after %g s, 240x320:'
+                      % (mode, trials, MEASURE, warm_up))
                 print('| page | script ms/frame | callback ms/frame | frames/s | WebGL calls/frame |')
                 print('|---|---|---|---|---|')
-                for name, (script, inside, rate, calls) in measure(server, options, trials).items():
+                for name, (script, inside, rate, calls) in measure(server, options, trials, warm_up).items():
                     print('| %s | %.3f | %.4f | %.0f | %.0f |' % (name, script, inside, rate, calls))
             times = first_frames(server, trials)
             print('\nFirst frame, ms from the navigation\'s start, medians of %d trials:' % trials)
