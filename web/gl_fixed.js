@@ -2,21 +2,22 @@
 // SPDX-License-Identifier: Zlib
 
 // The browser build's OpenGL ES 1.x calls that WebGL lacks, merged as a --js-library in place of
-// Emscripten's fixed-function emulation, and only what the program calls: the two matrix stacks
-// (glMatrixMode, glLoadIdentity, glMultMatrixf, glTranslatef, glRotatef, glScalef, glPushMatrix,
-// glPopMatrix), the vertex and colour arrays of floats (glEnableClientState,
-// glDisableClientState, glVertexPointer, glColorPointer), the current colour (glColor4f),
-// glShadeModel and glDrawArrays; and glFlush, which the browser does for the page. The calls
-// that WebGL has (glEnable, glStencilOp, glClear...) stay Emscripten's, straight to WebGL.
+// Emscripten's fixed-function emulation, and only what the program calls: the vertex and colour
+// arrays of floats (glEnableClientState, glDisableClientState, glVertexPointer,
+// glColorPointer), the current colour (glColor4f), glShadeModel and glDrawArrays; and glFlush,
+// which the browser does for the page. The two matrix stacks are the WebAssembly's own
+// (gl_matrices.cpp), so that the program's matrix calls and their arithmetic stay inside it: a
+// draw reads their tops from its memory. The calls that WebGL has (glEnable, glStencilOp,
+// glClear...) stay Emscripten's, straight to WebGL.
 // One shader program draws every array: each vertex's position through the modelview matrix and
 // then the projection, in that order as GL has it, coloured by the colour array or the current
 // colour. Each client array is kept in a WebGL buffer of its own, by its address, and uploaded
 // again only where the program's memory now differs from what was uploaded, since GL reads
 // client arrays afresh at every draw. State goes to WebGL only when it changed since the last
-// draw. A frame allocates nothing: the matrices, the colour and the arrays' records are made
-// once and changed in place. A lost context takes the program and the buffers with it, and a
-// restored one starts from WebGL's defaults: the layer forgets what it made and set, and the
-// next draw makes and sets it again.
+// draw. A frame allocates nothing: the colour and the arrays' records are made once and changed
+// in place, and the matrices are read through views made once. A lost context takes the
+// program and the buffers with it, and a restored one starts from WebGL's defaults: the layer
+// forgets what it made and set, and the next draw makes and sets it again.
 
 var LibraryQuillmereGl = {
   $QuillmereGl__deps: ['$GL'],
@@ -24,22 +25,13 @@ var LibraryQuillmereGl = {
   // as the script starts.
   $QuillmereGl__postset: 'QuillmereGl.setUp();',
   $QuillmereGl: {
-    // Matrices that each stack holds: GL ES 1.x asks for 16 modelview and 2 projection matrices
-    // at least. A push onto a full stack is ignored, as GL ignores it.
-    stackDepth: 32,
-    // The identity matrix (16 floats), which both stacks start from and glLoadIdentity puts on
-    // top; typed, so that a typed array's set copies it at once rather than element by element.
-    identity: null,
-    // The two matrix stacks ({matrices, top, uploaded}): each matrix 16 floats in columns, made
-    // once and changed in place, the top's index, and whether the top is what the last draw
-    // uploaded; the current one's stack, the modelview's until glMatrixMode.
-    modelview: null,
-    projection: null,
-    current: null,
-    // The right-hand factor of the next product, in doubles (a rotation's elements go into the
-    // product unrounded), and the current matrix as it was before the product overwrites it.
-    operand: null,
-    previous: null,
+    // The stacks' tops in the program's memory, as views of 16 floats (gl_matrices.cpp keeps
+    // each in one place, and the memory never grows), and the indices in HEAP32 of their flags
+    // of change, which a draw clears once it has uploaded the top; found at the first draw.
+    modelviewTop: null,
+    projectionTop: null,
+    modelviewChanged: 0,
+    projectionChanged: 0,
     // The client arrays ({on, size, stride, pointer} as the program set them, and the pointer,
     // size and stride that WebGL's attribute was last set to, pointer 0 for none): positions
     // (attribute 0) and colours (attribute 1). A null pointer draws nothing.
@@ -57,27 +49,12 @@ var LibraryQuillmereGl = {
     buffers: {},
     colourAttributeOn: false,
 
-    // Makes the stacks, the factors, the arrays and the colour, and watches the context.
+    // Makes the arrays and the colour, and watches the context.
     setUp: function() {
-      QuillmereGl.identity = new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
-      QuillmereGl.modelview = QuillmereGl.makeStack();
-      QuillmereGl.projection = QuillmereGl.makeStack();
-      QuillmereGl.current = QuillmereGl.modelview;
-      QuillmereGl.operand = new Float64Array(16);
-      QuillmereGl.previous = new Float32Array(16);
       QuillmereGl.vertexArray = QuillmereGl.makeArray();
       QuillmereGl.colourArray = QuillmereGl.makeArray();
       QuillmereGl.colour = new Float32Array([1, 1, 1, 1]);
       Module['canvas'].addEventListener('webglcontextlost', QuillmereGl.forget);
-    },
-
-    // A stack of identity matrices, the first on top.
-    makeStack: function() {
-      var matrices = [];
-      for (var i = 0; i < QuillmereGl.stackDepth; i++) {
-        matrices.push(new Float32Array(QuillmereGl.identity));
-      }
-      return {matrices: matrices, top: 0, uploaded: false};
     },
 
     // A client array as GL starts it: off, 4 components, packed, no pointer, no attribute set.
@@ -95,8 +72,10 @@ var LibraryQuillmereGl = {
       QuillmereGl.colourArray.setPointer = 0;
       QuillmereGl.colourAttributeOn = false;
       QuillmereGl.colourSent = false;
-      QuillmereGl.modelview.uploaded = false;
-      QuillmereGl.projection.uploaded = false;
+      if (QuillmereGl.modelviewTop) {
+        HEAP32[QuillmereGl.modelviewChanged] = 1;
+        HEAP32[QuillmereGl.projectionChanged] = 1;
+      }
     },
 
     // The one program, made with the window (glutCreateWindow), and at the first draw after the
@@ -123,31 +102,6 @@ var LibraryQuillmereGl = {
       QuillmereGl.program = program;
       QuillmereGl.modelviewLocation = GLctx.getUniformLocation(program, 'modelview');
       QuillmereGl.projectionLocation = GLctx.getUniformLocation(program, 'projection');
-    },
-
-    // The current matrix, replaced in place by its product with the operand (on the right),
-    // each element rounded to a float as GL keeps it.
-    multiply: function() {
-      var stack = QuillmereGl.current;
-      var m = QuillmereGl.previous;
-      var other = QuillmereGl.operand;
-      var product = stack.matrices[stack.top];
-      m.set(product);
-      for (var column = 0; column < 4; column++) {
-        for (var row = 0; row < 4; row++) {
-          var sum = 0;
-          for (var k = 0; k < 4; k++) sum += m[k * 4 + row] * other[column * 4 + k];
-          product[column * 4 + row] = sum;
-        }
-      }
-      stack.uploaded = false;
-    },
-
-    // The operand, reset to the identity for a caller to fill in.
-    identityOperand: function() {
-      var operand = QuillmereGl.operand;
-      operand.set(QuillmereGl.identity);
-      return operand;
     },
 
     // Whether any of the program's words from `from` to `to` of a client array at `start` (a
@@ -193,94 +147,22 @@ var LibraryQuillmereGl = {
       }
     },
 
-    // A stack's top matrix as a uniform of the program, unless the last draw uploaded it.
-    upload: function(stack, location) {
-      if (stack.uploaded) return;
-      GLctx.uniformMatrix4fv(location, false, stack.matrices[stack.top]);
-      stack.uploaded = true;
+    // Finds the stacks' tops and their flags (the record: the modelview's 16 floats, the
+    // projection's, then the two flags).
+    findMatrices: function() {
+      var record = _quillmereGlMatrices() >> 2;
+      QuillmereGl.modelviewTop = HEAPF32.subarray(record, record + 16);
+      QuillmereGl.projectionTop = HEAPF32.subarray(record + 16, record + 32);
+      QuillmereGl.modelviewChanged = record + 32;
+      QuillmereGl.projectionChanged = record + 33;
+    },
+
+    // A stack's top as a uniform of the program, if it changed since it was last uploaded.
+    upload: function(top, changed, location) {
+      if (!HEAP32[changed]) return;
+      GLctx.uniformMatrix4fv(location, false, top);
+      HEAP32[changed] = 0;
     }
-  },
-
-  glMatrixMode__deps: ['$QuillmereGl'],
-  glMatrixMode__sig: 'vi',
-  glMatrixMode: function(mode) {
-    // GL_PROJECTION is 0x1701; GL_MODELVIEW, 0x1700, is the other that the program uses.
-    QuillmereGl.current = mode === 0x1701 ? QuillmereGl.projection : QuillmereGl.modelview;
-  },
-
-  glLoadIdentity__deps: ['$QuillmereGl'],
-  glLoadIdentity__sig: 'v',
-  glLoadIdentity: function() {
-    var stack = QuillmereGl.current;
-    stack.matrices[stack.top].set(QuillmereGl.identity);
-    stack.uploaded = false;
-  },
-
-  glMultMatrixf__deps: ['$QuillmereGl'],
-  glMultMatrixf__sig: 'vi',
-  glMultMatrixf: function(matrix) {
-    var operand = QuillmereGl.operand;
-    for (var i = 0; i < 16; i++) operand[i] = HEAPF32[(matrix >> 2) + i];
-    QuillmereGl.multiply();
-  },
-
-  glTranslatef__deps: ['$QuillmereGl'],
-  glTranslatef__sig: 'vfff',
-  glTranslatef: function(x, y, z) {
-    var operand = QuillmereGl.identityOperand();
-    operand[12] = x;
-    operand[13] = y;
-    operand[14] = z;
-    QuillmereGl.multiply();
-  },
-
-  glScalef__deps: ['$QuillmereGl'],
-  glScalef__sig: 'vfff',
-  glScalef: function(x, y, z) {
-    var operand = QuillmereGl.identityOperand();
-    operand[0] = x;
-    operand[5] = y;
-    operand[10] = z;
-    QuillmereGl.multiply();
-  },
-
-  // A rotation by `angle` degrees about the axis (x, y, z), as GL defines it.
-  glRotatef__deps: ['$QuillmereGl'],
-  glRotatef__sig: 'vffff',
-  glRotatef: function(angle, x, y, z) {
-    var length = Math.hypot(x, y, z);
-    if (length === 0) return;
-    x /= length;
-    y /= length;
-    z /= length;
-    var radians = angle * Math.PI / 180;
-    var c = Math.cos(radians);
-    var s = Math.sin(radians);
-    var t = 1 - c;
-    var operand = QuillmereGl.identityOperand();
-    operand[0] = x * x * t + c;     operand[4] = x * y * t - z * s; operand[8] = x * z * t + y * s;
-    operand[1] = y * x * t + z * s; operand[5] = y * y * t + c;     operand[9] = y * z * t - x * s;
-    operand[2] = x * z * t - y * s; operand[6] = y * z * t + x * s; operand[10] = z * z * t + c;
-    QuillmereGl.multiply();
-  },
-
-  // The top copied one place up; the matrix on top is the same, uploaded or not.
-  glPushMatrix__deps: ['$QuillmereGl'],
-  glPushMatrix__sig: 'v',
-  glPushMatrix: function() {
-    var stack = QuillmereGl.current;
-    if (stack.top + 1 === QuillmereGl.stackDepth) return;
-    stack.matrices[stack.top + 1].set(stack.matrices[stack.top]);
-    stack.top++;
-  },
-
-  glPopMatrix__deps: ['$QuillmereGl'],
-  glPopMatrix__sig: 'v',
-  glPopMatrix: function() {
-    var stack = QuillmereGl.current;
-    if (stack.top === 0) return;
-    stack.top--;
-    stack.uploaded = false;
   },
 
   // GL_VERTEX_ARRAY is 0x8074, GL_COLOR_ARRAY 0x8076.
@@ -363,8 +245,9 @@ var LibraryQuillmereGl = {
       gl.colourSent = true;
     }
     gl.colourAttributeOn = colours;
-    gl.upload(gl.modelview, gl.modelviewLocation);
-    gl.upload(gl.projection, gl.projectionLocation);
+    if (!gl.modelviewTop) gl.findMatrices();
+    gl.upload(gl.modelviewTop, gl.modelviewChanged, gl.modelviewLocation);
+    gl.upload(gl.projectionTop, gl.projectionChanged, gl.projectionLocation);
     GLctx.drawArrays(mode, first, count);
   }
 };

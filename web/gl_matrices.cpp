@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 The Quillmere developers
+// SPDX-License-Identifier: Zlib
+
+// The browser build's two matrix stacks of OpenGL ES 1.x, which WebGL lacks: glMatrixMode,
+// glLoadIdentity, glMultMatrixf, glTranslatef, glRotatef, glScalef, glPushMatrix and
+// glPopMatrix, compiled into the program's WebAssembly beside the program, so that its matrix
+// calls never leave it. The GL layer's script (gl_fixed.js) reads each stack's top at a draw,
+// where quillmereGlMatrices says, and uploads it only if it changed since. Each product is
+// summed in double precision and each element then rounded to a float, as GL keeps it; a
+// rotation's elements go into the product unrounded. Built with -ffp-contract=off: a fused
+// multiply-add would skip a rounding.
+#include <math.h>
+#include <string.h>
+
+#include "gles.h"
+
+// Matrices that each stack holds, its top included: GL ES 1.x asks for 16 modelview and 2
+// projection matrices at least. A push onto a full stack is ignored, as GL ignores it.
+static const int stackDepth = 32;
+
+// Pi, the double nearest it, as the script's Math.PI.
+static const double pi = 3.14159265358979323846;
+
+// What the layer's script reads at each draw: the top of each stack, 16 floats in columns as GL
+// keeps them, in the same place whatever the stack's depth; and for each, whether it changed
+// since the script last uploaded it (the script clears it then, and sets it for a new context).
+struct SharedMatrices {
+    float modelview[16];
+    float projection[16];
+    int modelviewChanged;
+    int projectionChanged;
+};
+
+// One stack: its top and flag in the shared record, and the matrices below the top.
+struct Stack {
+    float* top;
+    int* changed;
+    float below[stackDepth - 1][16];  // bottom first
+    int depth;                        // matrices below the top
+};
+
+// Both tops start as the identity.
+static SharedMatrices shared = {
+    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+    1, 1};
+static Stack modelview = {shared.modelview, &shared.modelviewChanged, {}, 0};
+static Stack projection = {shared.projection, &shared.projectionChanged, {}, 0};
+// The stack that the matrix calls change: the modelview's until glMatrixMode.
+static Stack* current = &modelview;
+
+// The identity, as the right-hand factor of a product that a call fills in.
+static void startOperand(double operand[16])
+{
+    for (int k = 0; k < 16; ++k)
+        operand[k] = (k % 5 == 0) ? 1.0 : 0.0;
+}
+
+// The current matrix, replaced by its product with the operand (on the right).
+static void multiply(const double operand[16])
+{
+    float m[16];
+    memcpy(m, current->top, sizeof m);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += (double)m[k * 4 + row] * operand[column * 4 + k];
+            current->top[column * 4 + row] = (float)sum;
+        }
+    }
+    *current->changed = 1;
+}
+
+// Where the layer's script finds the shared record.
+extern "C" SharedMatrices* quillmereGlMatrices()
+{
+    return &shared;
+}
+
+void glMatrixMode(GLenum mode)
+{
+    current = mode == GL_PROJECTION ? &projection : &modelview;
+}
+
+void glLoadIdentity()
+{
+    double operand[16];
+    startOperand(operand);
+    for (int k = 0; k < 16; ++k)
+        current->top[k] = (float)operand[k];
+    *current->changed = 1;
+}
+
+void glMultMatrixf(const GLfloat* matrix)
+{
+    double operand[16];
+    for (int k = 0; k < 16; ++k)
+        operand[k] = matrix[k];
+    multiply(operand);
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    double operand[16];
+    startOperand(operand);
+    operand[12] = x;
+    operand[13] = y;
+    operand[14] = z;
+    multiply(operand);
+}
+
+void glScalef(GLfloat x, GLfloat y, GLfloat z)
+{
+    double operand[16];
+    startOperand(operand);
+    operand[0] = x;
+    operand[5] = y;
+    operand[10] = z;
+    multiply(operand);
+}
+
+// A rotation by `angle` degrees about the axis (x, y, z), as GL defines it; none about no axis.
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+{
+    const double length = sqrt((double)x * x + (double)y * y + (double)z * z);
+    if (length == 0.0)
+        return;
+    const double ax = x / length;
+    const double ay = y / length;
+    const double az = z / length;
+    const double radians = angle * pi / 180.0;
+    const double c = cos(radians);
+    const double s = sin(radians);
+    const double t = 1.0 - c;
+    double operand[16];
+    startOperand(operand);
+    operand[0] = ax * ax * t + c;       operand[4] = ax * ay * t - az * s;  operand[8] = ax * az * t + ay * s;
+    operand[1] = ay * ax * t + az * s;  operand[5] = ay * ay * t + c;       operand[9] = ay * az * t - ax * s;
+    operand[2] = ax * az * t - ay * s;  operand[6] = ay * az * t + ax * s;  operand[10] = az * az * t + c;
+    multiply(operand);
+}
+
+// The top kept below, the same matrix on top, changed or not.
+void glPushMatrix()
+{
+    if (current->depth + 1 == stackDepth)
+        return;
+    memcpy(current->below[current->depth], current->top, sizeof current->below[0]);
+    ++current->depth;
+}
+
+void glPopMatrix()
+{
+    if (current->depth == 0)
+        return;
+    --current->depth;
+    memcpy(current->top, current->below[current->depth], sizeof current->below[0]);
+    *current->changed = 1;
+}
