@@ -18,8 +18,18 @@
 // projection matrices at least. A push onto a full stack is ignored, as GL ignores it.
 static const int stackDepth = 32;
 
-// Pi, the double nearest it, as the script's Math.PI.
+// Pi, the double nearest it; degrees times pi over 180 are radians.
 static const double pi = 3.14159265358979323846;
+
+// The polynomials of sine and cosine from -pi/4 to pi/4, within an ulp (fdlibm's, as musl and
+// the browsers' Math have them): sin x = x + x^3 (S1 + x^2 (S2 + ...)), cos x = 1 - x^2/2 +
+// x^4 (C1 + x^2 (C2 + ...)).
+static const double sineTerms[6] = {
+    -1.66666666666666324348e-01, 8.33333333332248946124e-03, -1.98412698298579493134e-04,
+    2.75573137070700676789e-06, -2.50507602534068634195e-08, 1.58969099521155010221e-10};
+static const double cosineTerms[6] = {
+    4.16666666666666019037e-02, -1.38888888888741095749e-03, 2.48015872894767294178e-05,
+    -2.75573143513906633035e-07, 2.08757232129817482790e-09, -1.13596475577881948265e-11};
 
 // What the layer's script reads at each draw: the top of each stack, 16 floats in columns as GL
 // keeps them, in the same place whatever the stack's depth; and for each, whether it changed
@@ -72,6 +82,35 @@ static void multiply(const double operand[16])
     *current->changed = 1;
 }
 
+// A polynomial's value, its terms from the lowest power of z up.
+static double polynomial(const double terms[6], double z)
+{
+    double sum = terms[5];
+    for (int k = 4; k >= 0; --k)
+        sum = terms[k] + z * sum;
+    return sum;
+}
+
+// The sine and cosine of an angle in degrees. The angle is brought within 45 degrees of a
+// multiple of 90 exactly (fmod is exact, and so is the difference of the two), so that a
+// quarter turn's are exact, and only that rest goes to radians. The build's libm is the
+// browser's Math, which would cost two calls into script a rotation.
+static void sineCosine(double degrees, double* sine, double* cosine)
+{
+    const double turn = fmod(degrees, 360.0);
+    const double quarters = nearbyint(turn / 90.0);
+    const double x = (turn - quarters * 90.0) * pi / 180.0;
+    const double z = x * x;
+    const double s = x + x * z * polynomial(sineTerms, z);
+    const double c = 1.0 - 0.5 * z + z * z * polynomial(cosineTerms, z);
+    switch (((int)quarters % 4 + 4) % 4) {
+    case 0: *sine = s;  *cosine = c;  break;
+    case 1: *sine = c;  *cosine = -s; break;
+    case 2: *sine = -s; *cosine = -c; break;
+    default: *sine = -c; *cosine = s; break;
+    }
+}
+
 // Where the layer's script finds the shared record.
 extern "C" SharedMatrices* quillmereGlMatrices()
 {
@@ -85,10 +124,8 @@ void glMatrixMode(GLenum mode)
 
 void glLoadIdentity()
 {
-    double operand[16];
-    startOperand(operand);
     for (int k = 0; k < 16; ++k)
-        current->top[k] = (float)operand[k];
+        current->top[k] = (k % 5 == 0) ? 1.0f : 0.0f;
     *current->changed = 1;
 }
 
@@ -129,15 +166,21 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
     const double ax = x / length;
     const double ay = y / length;
     const double az = z / length;
-    const double radians = angle * pi / 180.0;
-    const double c = cos(radians);
-    const double s = sin(radians);
+    double s;
+    double c;
+    sineCosine(angle, &s, &c);
     const double t = 1.0 - c;
     double operand[16];
     startOperand(operand);
-    operand[0] = ax * ax * t + c;       operand[4] = ax * ay * t - az * s;  operand[8] = ax * az * t + ay * s;
-    operand[1] = ay * ax * t + az * s;  operand[5] = ay * ay * t + c;       operand[9] = ay * az * t - ax * s;
-    operand[2] = ax * az * t - ay * s;  operand[6] = ay * az * t + ax * s;  operand[10] = az * az * t + c;
+    operand[0] = ax * ax * t + c;       // first column
+    operand[1] = ay * ax * t + az * s;
+    operand[2] = ax * az * t - ay * s;
+    operand[4] = ax * ay * t - az * s;  // second column
+    operand[5] = ay * ay * t + c;
+    operand[6] = ay * az * t + ax * s;
+    operand[8] = ax * az * t + ay * s;  // third column
+    operand[9] = ay * az * t - ax * s;
+    operand[10] = az * az * t + c;
     multiply(operand);
 }
 

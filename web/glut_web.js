@@ -88,8 +88,11 @@ var LibraryQuillmereWeb = {
     failed: false,
     // Whether the drawing context is lost, until the browser restores it.
     lost: false,
-    // The drawing buffer's size that the page last gave, in device pixels, or null.
+    // The drawing buffer's size that the page last gave, in device pixels, or null, and whether
+    // the buffer does not have it yet (known when the page gives it, so that a pass reads no
+    // size of the canvas).
     bufferSize: null,
+    resizePending: false,
 
     // GLUT's code of each key passed to the program, by the browser's key code: the up key's
     // (GLUT_KEY_UP).
@@ -135,7 +138,7 @@ var LibraryQuillmereWeb = {
     pass: function() {
       QuillmereWeb.passRequested = false;
       if (QuillmereWeb.stopped || QuillmereWeb.popup || QuillmereWeb.lost) return;
-      if (QuillmereWeb.resized()) QuillmereWeb.reshape();
+      if (QuillmereWeb.resizePending) QuillmereWeb.reshape();
       if (QuillmereWeb.redisplay && QuillmereWeb.displayFunc) {
         QuillmereWeb.redisplay = false;
         QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.displayFunc') }}});
@@ -246,9 +249,10 @@ var LibraryQuillmereWeb = {
     // stopped, which draws its frame again.
     setBufferSize: function(width, height) {
       QuillmereWeb.bufferSize = [width, height];
+      QuillmereWeb.resizePending = QuillmereWeb.resized();
       if (!QuillmereWeb.stopped) {
         QuillmereWeb.requestPass();
-      } else if (QuillmereWeb.resized() && !QuillmereWeb.lost && !QuillmereWeb.failed) {
+      } else if (QuillmereWeb.resizePending && !QuillmereWeb.lost && !QuillmereWeb.failed) {
         QuillmereWeb.reshape();
         QuillmereWeb.redraw();
       }
@@ -268,6 +272,7 @@ var LibraryQuillmereWeb = {
         Module['canvas'].width = QuillmereWeb.bufferSize[0];
         Module['canvas'].height = QuillmereWeb.bufferSize[1];
       }
+      QuillmereWeb.resizePending = false;
       QuillmereWeb.redisplay = true;
       if (!QuillmereWeb.reshapeFunc) return;
       QuillmereWeb.call(function() {
