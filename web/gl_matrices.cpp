@@ -9,6 +9,8 @@
 // summed in double precision and each element then rounded to a float, as GL keeps it; a
 // rotation's elements go into the product unrounded. Built with -ffp-contract=off: a fused
 // multiply-add would skip a rounding.
+#include "web/gl_matrices.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -30,16 +32,6 @@ static const double sineTerms[6] = {
 static const double cosineTerms[6] = {
     4.16666666666666019037e-02, -1.38888888888741095749e-03, 2.48015872894767294178e-05,
     -2.75573143513906633035e-07, 2.08757232129817482790e-09, -1.13596475577881948265e-11};
-
-// What the layer's script reads at each draw: the top of each stack, 16 floats in columns as GL
-// keeps them, in the same place whatever the stack's depth; and for each, whether it changed
-// since the script last uploaded it (the script clears it then, and sets it for a new context).
-struct SharedMatrices {
-    float modelview[16];
-    float projection[16];
-    int modelviewChanged;
-    int projectionChanged;
-};
 
 // One stack: its top and flag in the shared record, and the matrices below the top.
 struct Stack {
@@ -111,8 +103,7 @@ static void sineCosine(double degrees, double* sine, double* cosine)
     }
 }
 
-// Where the layer's script finds the shared record.
-extern "C" SharedMatrices* quillmereGlMatrices()
+SharedMatrices* quillmereGlMatrices()
 {
     return &shared;
 }
