@@ -128,24 +128,26 @@ void glMultMatrixf(const GLfloat* matrix)
     multiply(operand);
 }
 
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+// The current matrix times the identity with x, y and z in place of its elements `at`,
+// `at` + `step` and `at` + 2 `step`: a translation's last column, or a scaling's diagonal.
+static void multiplyPlaced(int at, int step, double x, double y, double z)
 {
     double operand[16];
     startOperand(operand);
-    operand[12] = x;
-    operand[13] = y;
-    operand[14] = z;
+    operand[at] = x;
+    operand[at + step] = y;
+    operand[at + 2 * step] = z;
     multiply(operand);
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    multiplyPlaced(12, 1, x, y, z);
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z)
 {
-    double operand[16];
-    startOperand(operand);
-    operand[0] = x;
-    operand[5] = y;
-    operand[10] = z;
-    multiply(operand);
+    multiplyPlaced(0, 5, x, y, z);
 }
 
 // A rotation by `angle` degrees about the axis (x, y, z), as GL defines it; none about no axis.
