@@ -24,7 +24,7 @@ static const int stackDepth = 32;
 static const double pi = 3.14159265358979323846;
 
 // The polynomials of sine and cosine from -pi/4 to pi/4, within an ulp (fdlibm's, as musl and
-// the browsers' Math have them): sin x = x + x^3 (S1 + x^2 (S2 + ...)), cos x = 1 - x^2/2 +
+// V8's Math have them): sin x = x + x^3 (S1 + x^2 (S2 + ...)), cos x = 1 - x^2/2 +
 // x^4 (C1 + x^2 (C2 + ...)).
 static const double sineTerms[6] = {
     -1.66666666666666324348e-01, 8.33333333332248946124e-03, -1.98412698298579493134e-04,
