@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+# The test modules it borrows live in the source tree: no bytecode may be left beside them.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import browser  # noqa: E402
 import page_test  # noqa: E402

@@ -17,12 +17,12 @@ if [[ -z "${DISPLAY:-}" ]]; then
   animation=$top/build/quillmere.gif
   "$top/build/quillmere-snapshot" --animate --output "$animation"
   cat <<MESSAGE
-There is no display to show the window on (DISPLAY is not set), so the scene was drawn
-offscreen instead: one whole bounce of the cube, as an animated GIF, is in
+The window needs a display: a desktop session, or DISPLAY set to one (it is not set here).
+So the scene was drawn offscreen instead: one whole bounce of the cube, 104 frames at 240x320,
+as an animated GIF in
   $animation
-To see the window, run this again on a display, or start it under a virtual X server:
-  apt-get install xvfb    # once, as root (or: sudo apt-get install xvfb)
-  xvfb-run -a -s '-screen 0 640x480x24' ${program@Q}
+Open it in an image viewer or a web browser, here (xdg-open ${animation@Q}) or on a machine
+with a screen. To see the window, run this command again from a desktop session.
 MESSAGE
   exit 0
 fi

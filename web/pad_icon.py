@@ -8,7 +8,9 @@ side).
 Usage: pad_icon.py PICTURE SIDE OUTPUT"""
 import sys
 
-from png_pictures import read_png, write_png
+# The build runs this from the source tree: no bytecode may be left beside the module it imports.
+sys.dont_write_bytecode = True
+from png_pictures import read_png, write_png  # noqa: E402
 
 
 def main():
