@@ -4,10 +4,11 @@
 
 # Installs the Debian packages that are missing for building, running and packaging (run: help2man
 # writes a manual page, cpack's Debian generator reads the programs with file, and man-db shows
-# the installed manual pages), or for building and running every test (test), or for making the
-# release's files (release: the cross compilers, the icon's packer, zip, and reuse, which checks
-# the licence of every file). Uses apt-get as root, or through sudo otherwise. The README lists
-# the run packages too.
+# the installed manual pages), or for building and running every test (test: among them reuse,
+# which checks the licence of every file), or for making the release's files (release: git for
+# the commit's time and files, dpkg-dev for the packages' dependencies, zip, the cross compilers,
+# the icon's packer and the browser's build). Uses apt-get as root, or through sudo otherwise.
+# The README lists the run and the release packages too (a layout test checks that).
 set -euo pipefail
 
 run_packages=(

@@ -21,8 +21,9 @@ The window needs a display: a desktop session, or DISPLAY set to one (it is not 
 So the scene was drawn offscreen instead: one whole bounce of the cube, 104 frames at 240x320,
 as an animated GIF in
   $animation
-Open it in an image viewer or a web browser, here (xdg-open ${animation@Q}) or on a machine
-with a screen. To see the window, run this command again from a desktop session.
+Open it in an image viewer or a web browser, here or on a machine with a screen; on a desktop:
+  xdg-open ${animation@Q}
+To see the window, run this command again from a desktop session.
 MESSAGE
   exit 0
 fi

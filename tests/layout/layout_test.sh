@@ -12,7 +12,8 @@
 # into a folder whose path has spaces and non-ASCII letters, builds the run preset there (the
 # programs and the manual pages), has the picture tool draw a frame, and runs scripts/run.sh
 # there without a display, as a user who cloned into such a folder would. "readme_packages"
-# checks that the README lists the run packages of scripts/install-deps.sh, no more and no less.
+# checks that the README lists the run and the release packages of scripts/install-deps.sh, no
+# more and no less.
 # scripts/run.sh and scripts/test.sh themselves also run with stand-ins for the package tools and
 # the build in tests/setup/.
 set -euo pipefail
@@ -134,17 +135,21 @@ spaced_folder)
   ;;
 
 readme_packages)
-  # The script's list, and the README's: the indented block after the line that ends with
-  # "installs the run packages,".
-  script_list=$(sed -n '/^run_packages=(/,/^)/p' "$source/scripts/install-deps.sh" |
-    sed '1d;$d' | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
-  readme_list=$(awk '/installs the run packages,$/ { block = 1; next }
-    block && /^    / { print; seen = 1; next } seen { exit }' "$source/README.md" |
-    tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
-  [[ -n $script_list ]] || fail "scripts/install-deps.sh has no run_packages list"
-  [[ -n $readme_list ]] || fail "the README lists no run packages"
-  diff -u <(echo "$script_list") <(echo "$readme_list") >&2 ||
-    fail "the README's run packages (+) are not the script's (-)"
+  # Each list of the script (its own packages, without the run list that the release list takes
+  # in), and the README's: the indented block after the line that ends with the given words.
+  for row in 'run_packages|installs the run packages,' 'release_packages|the run packages and these,'; do
+    IFS='|' read -r list words <<<"$row"
+    script_list=$(sed -n "/^$list=(/,/^)/p" "$source/scripts/install-deps.sh" | sed '1d;$d' |
+      grep -v -F '"${run_packages[@]}"' | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+    readme_list=$(awk -v words="$words" 'substr($0, length($0) - length(words) + 1) == words {
+        block = 1; next }
+      block && /^    / { print; seen = 1; next } seen { exit }' "$source/README.md" |
+      tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+    [[ -n $script_list ]] || fail "scripts/install-deps.sh has no $list list"
+    [[ -n $readme_list ]] || fail "the README lists no $list (no block after \"$words\")"
+    diff -u <(echo "$script_list") <(echo "$readme_list") >&2 ||
+      fail "the README's $list (+) are not the script's (-)"
+  done
   ;;
 
 *)
