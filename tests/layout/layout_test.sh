@@ -140,7 +140,7 @@ readme_packages)
   for row in 'run_packages|installs the run packages,' 'release_packages|the run packages and these,'; do
     IFS='|' read -r list words <<<"$row"
     script_list=$(sed -n "/^$list=(/,/^)/p" "$source/scripts/install-deps.sh" | sed '1d;$d' |
-      grep -v -F '"${run_packages[@]}"' | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
+      grep -v -F "\"\${run_packages[@]}\"" | tr -s ' ' '\n' | sed '/^$/d' | LC_ALL=C sort)
     readme_list=$(awk -v words="$words" 'substr($0, length($0) - length(words) + 1) == words {
         block = 1; next }
       block && /^    / { print; seen = 1; next } seen { exit }' "$source/README.md" |

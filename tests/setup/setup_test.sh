@@ -230,8 +230,9 @@ run_command)
       grep -qF "$top/build/quillmere.gif" "$work/out" ||
         fail "$what: it does not say where the animation is: $(cat "$work/out")"
       # A virtual X server would show nothing: the way to the window is a real display.
-      grep -q 'needs a display' "$work/out" && ! grep -qi 'xvfb' "$work/out" ||
+      if ! grep -q 'needs a display' "$work/out" || grep -qi 'xvfb' "$work/out"; then
         fail "$what: it does not say that the window needs a display, or advises a virtual one: $(cat "$work/out")"
+      fi
     fi
   done
   ;;
