@@ -4,8 +4,8 @@
 // quillmere-snapshot: draws chosen frames of the scene in an offscreen OpenGL ES 1.1 context,
 // with the program's own init, reshape, display and idle, and writes them as PNG pictures or
 // as one animated GIF.
-#include <signal.h>
 #include <errno.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
