@@ -109,11 +109,11 @@ TEST_P(SnapshotRoom, RefusesAtOnceWhatCannotFitAndWritesWhatCan)
     EXPECT_LT(took.count(), refusalLimit) << "seconds to refuse";
 }
 
-// 1 MB of tmpfs is 256 blocks of 4096 bytes. A PNG of 8x8 takes one block, at worst too; one of
-// 240x320 at worst 231 KB, but the scene's take 3.4 to 6 KB, two blocks, and the first frame's
-// twice over too. A GIF of 200 frames of 64x64 takes up to 1.2 MB at worst, the scene's about
-// 100 KB. With nr_inodes=11 the tmpfs holds 10 files beside its own folder; with nr_inodes=0 it
-// counts none.
+// 1 MiB of tmpfs is 256 blocks of 4096 bytes. A PNG of 8x8 takes one block, at worst too; one of
+// 240x320 up to 228 KiB, but the scene's take 3.4 to 5.9 KiB, two blocks, and twice the first
+// frame's (3.5 KiB) too. A GIF of 200 frames of 64x64 takes up to 1.2 MiB, the scene's 109 KiB,
+// 220 KiB by the estimate; one of 240x320, 2 MiB by the estimate. With nr_inodes=11 the tmpfs
+// holds 10 files beside its own folder; with nr_inodes=0 it counts none.
 INSTANTIATE_TEST_SUITE_P(
     Runs, SnapshotRoom,
     ::testing::Values(
