@@ -231,7 +231,7 @@ TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
 }
 
 // Far more frames than can be drawn before the signal comes, and few enough that the room they
-// may need (a block each for the stills, 400 MB) is there, or the tool would refuse to start.
+// may need (a block each for the stills, 391 MiB) is there, or the tool would refuse to start.
 INSTANTIATE_TEST_SUITE_P(
     Runs, SnapshotStopped,
     ::testing::Values(StopCase{ "stills", { "-s", "8x8", "-f", "0-100000" } },
