@@ -20,9 +20,6 @@ static const char *const sizeUnits[] = { "KiB", "MiB", "GiB", "TiB", "PiB", "EiB
 static const int mostDecimals = 2;
 static const unsigned long long fourFigures = 1000;
 
-// An unsigned integer of 128 bits, which holds the largest size times 100 (a GCC extension).
-__extension__ typedef unsigned __int128 Wide;
-
 // Seconds in a minute, an hour and a day.
 static const long long minute = 60;
 static const long long hour = 60 * minute;
@@ -48,15 +45,20 @@ std::string sizeText(unsigned long long bytes, bool roundUp)
         power *= unitStep;
         ++unit;
     }
+    // The size in 1024ths of its unit, below 2^20, and whether bytes below that were left out, so
+    // that the figures come from products far within 64 bits, without a wider type.
+    const unsigned long long step = power / unitStep;
+    const unsigned long long parts = bytes / step;
+    const bool leftOut = bytes % step != 0;
     // The size in hundredths, tenths or whole units, the first that keeps it under four figures
     // once rounded.
     for (int decimals = mostDecimals;; --decimals) {
         unsigned long long scale = 1;
         for (int i = 0; i < decimals; ++i)
             scale *= 10;
-        const Wide scaled = (Wide)bytes * scale;
-        unsigned long long figures = (unsigned long long)(scaled / power);
-        if (roundUp && scaled % power != 0)
+        const unsigned long long scaled = parts * scale;
+        unsigned long long figures = scaled / unitStep;
+        if (roundUp && (scaled % unitStep != 0 || leftOut))
             ++figures;
         if (decimals > 0 && figures >= fourFigures)
             continue;

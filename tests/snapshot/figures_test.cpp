@@ -33,6 +33,7 @@ TEST(Figures, SizesKeepThreeFiguresInPowersOf1024RoundedTheWayAsked)
         { 10239, false, "9.99 KiB" },          { 10239, true, "10.0 KiB" },
         { 102399, true, "100 KiB" },           { 1047552, false, "1023 KiB" },
         { 1047553, true, "1.00 MiB" },         { 1048576, false, "1.00 MiB" },
+        { 1048577, true, "1.01 MiB" },         { 1048577, false, "1.00 MiB" },
         { 67108864, false, "64.0 MiB" },       { 52953088, true, "50.5 MiB" },
         { 8796093022208ull, true, "8.00 TiB" }, { ULLONG_MAX, true, "16.0 EiB" },
         { ULLONG_MAX, false, "15.9 EiB" },
