@@ -50,7 +50,8 @@ bool roomFits(const std::vector<FolderRoom> &rooms, unsigned long long fileBytes
 // Checks the room for files of at most worstBytes each. Only when those would not all fit, but
 // files of one byte would, is estimate asked for the bytes that a file is likely to take, and
 // the run refused only if files of that size do not fit. On failure names the folder, how much
-// the run needs and how much is free.
+// the run needs (with estimateSource, how the estimate was made, and the worst case, when the
+// estimate is what does not fit) and how much is free.
 bool checkRoom(const std::vector<FolderNeed> &needs, unsigned long long worstBytes,
                const std::function<bool(unsigned long long *bytes, std::string *error)> &estimate,
                const std::string &estimateSource, std::string *error);
