@@ -63,12 +63,12 @@ foreach(size IN LISTS quillmereIconSizes)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The snapshot tool's manual page is its --help; the program's own takes freeglut's options,
+# The snapshot tool's manual page is its --help and --version; the program's own takes freeglut's options,
 # has no --help, and is written by hand. Both are compressed, as Debian wants them. help2man
 # runs the program through a shell, unquoted: it is named relative to its own folder, so that
 # a path with spaces in it never reaches that shell.
 add_custom_command(OUTPUT ${linuxBuild}/quillmere-snapshot.1.gz
-  COMMAND ${HELP2MAN_PROGRAM} --no-info --section 1 --version-string ${PROJECT_VERSION}
+  COMMAND ${HELP2MAN_PROGRAM} --no-info --section 1
     --name "draw frames of the Quillmere scene as PNG pictures or an animated GIF"
     --output ${linuxBuild}/quillmere-snapshot.1 ./${snapshotName}
   COMMAND ${GZIP_PROGRAM} -9nf ${linuxBuild}/quillmere-snapshot.1

@@ -4,8 +4,10 @@
 // quillmere-snapshot: draws chosen frames of the scene in an offscreen OpenGL ES 1.1 context,
 // with the program's own init, reshape, display and idle, and writes them as PNG pictures or
 // as one animated GIF.
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <map>
@@ -32,6 +34,13 @@ static const int badInputStatus = 2;
 
 // The signals after which the tool stops, removing what it has written so far.
 static const int stopSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+// How many times the first frame's bytes that each frame is reckoned to take where the room
+// is short of the worst case: the frames of one bounce take up to 1.7 times the first's.
+static const unsigned long long estimateMargin = 2;
+
+// How the room check's estimate is made, as its message says.
+static const char estimateSource[] = "twice the first frame's bytes a frame";
 
 // The run's state, all in this block: the stop signal, the steps taken and the files.
 
@@ -172,11 +181,11 @@ static bool startStill(const Options &options, int frame, std::string *error)
     return pendingOpen(&pending.back(), error);
 }
 
-// The room that a checked file to be swapped into place needs, at most bytes, in its folder.
-static FolderNeed fileNeed(const PendingFile &file, unsigned long long bytes)
+// The room that a checked file to be swapped into place needs in its folder.
+static FolderNeed fileNeed(const PendingFile &file)
 {
     const std::string folder = folderOf(file.target);
-    return FolderNeed{ folder, 1, bytes, file.target.size() - folder.size() };
+    return FolderNeed{ folder, 1, file.target.size() - folder.size() };
 }
 
 // The room that the stills need in their folders, every file kept until all are in place: the
@@ -184,17 +193,77 @@ static FolderNeed fileNeed(const PendingFile &file, unsigned long long bytes)
 // FIFO or standard output needs none.
 static std::vector<FolderNeed> stillNeeds(const Options &options)
 {
-    const unsigned long long bytes = pngBound(options.width, options.height);
     std::vector<FolderNeed> needs;
     for (const auto &checked : checkedStills)
         if (checked.second.kind == PendingKind::replace)
-            needs.push_back(fileNeed(checked.second, bytes));
+            needs.push_back(fileNeed(checked.second));
     // The last frame's name has the most digits.
     const std::string last = stillPath(options, options.frames.back().last);
     const std::string folder = folderOf(last);
     needs.push_back(FolderNeed{ folder, frameCount(options.frames) - (long long)checkedStills.size(),
-                                bytes, last.size() - folder.size() });
+                                last.size() - folder.size() });
     return needs;
+}
+
+// The bytes that write puts on a stream in memory; fails with write's reason.
+template <typename Write>
+static bool bytesInMemory(Write write, unsigned long long *bytes, std::string *error)
+{
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *stream = open_memstream(&buffer, &size);
+    if (!stream) {
+        *error = std::string("cannot estimate the room: ") + strerror(errno);
+        return false;
+    }
+    const bool written = write(stream);
+    fclose(stream);
+    free(buffer);
+    *bytes = size;
+    return written;
+}
+
+// The bytes that each still is reckoned to take: its first frame's PNG, drawn and written in
+// memory, estimateMargin times over.
+static bool stillEstimate(const Options &options, unsigned long long *bytes, std::string *error)
+{
+    std::vector<unsigned char> rgba;
+    if (!drawFrame(options.frames.front().first, options, &rgba, error))
+        return false;
+    unsigned long long first = 0;
+    if (!bytesInMemory([&](FILE *stream) { return writePng(stream, rgba, options.width, options.height, error); },
+                       &first, error))
+        return false;
+    *bytes = first * estimateMargin;
+    return true;
+}
+
+// The bytes that the animation is reckoned to take: its own parts, and for each frame the first
+// frame's bytes, drawn and written in memory, estimateMargin times over.
+static bool animationEstimate(const Options &options, unsigned long long *bytes, std::string *error)
+{
+    std::vector<unsigned char> rgba;
+    if (!drawFrame(options.frames.front().first, options, &rgba, error))
+        return false;
+    // The animation without a frame, and with the first.
+    unsigned long long frames[2] = { 0, 0 };
+    for (int count = 0; count < 2; ++count) {
+        const bool written = bytesInMemory([&](FILE *stream) {
+            std::string why;
+            const bool drawn = gifBegin(stream, options.width, options.height, &why) &&
+                               (count == 0 || gifAddFrame(rgba, &why));
+            if (!gifEnd(&why) || !drawn) {
+                *error = "cannot estimate the room: " + why;
+                return false;
+            }
+            return true;
+        }, &frames[count], error);
+        if (!written)
+            return false;
+    }
+    const unsigned long long frameBytes = frames[1] - frames[0];
+    *bytes = frames[0] + (unsigned long long)frameCount(options.frames) * frameBytes * estimateMargin;
+    return true;
 }
 
 // The message for a writer's failure on the newest pending file.
@@ -207,7 +276,12 @@ static std::string writeFailure(const std::string &why)
 // path with the frame number put in for several.
 static bool writeStills(const Options &options, std::string *error)
 {
-    return checkStills(options, &checkedStills, error) && checkRoom(stillNeeds(options), error) &&
+    const auto estimate = [&](unsigned long long *bytes, std::string *why) {
+        return stillEstimate(options, bytes, why);
+    };
+    return checkStills(options, &checkedStills, error) &&
+           checkRoom(stillNeeds(options), pngBound(options.width, options.height), estimate, estimateSource,
+                     error) &&
            eachFrame(options.frames, [&](int frame) {
         std::vector<unsigned char> rgba;
         if (!drawFrame(frame, options, &rgba, error) || !startStill(options, frame, error))
@@ -227,8 +301,12 @@ static bool writeAnimation(const Options &options, std::string *error)
     if (!pendingCheck(options.output, &file, error))
         return false;
     pending.push_back(file);
-    const unsigned long long bytes = gifBound(options.width, options.height, frameCount(options.frames));
-    if (file.kind == PendingKind::replace && !checkRoom({ fileNeed(file, bytes) }, error))
+    const auto estimate = [&](unsigned long long *bytes, std::string *why) {
+        return animationEstimate(options, bytes, why);
+    };
+    if (file.kind == PendingKind::replace &&
+        !checkRoom({ fileNeed(file) }, gifBound(options.width, options.height, frameCount(options.frames)),
+                   estimate, estimateSource, error))
         return false;
     if (!pendingOpen(&pending.back(), error))
         return false;
@@ -327,8 +405,8 @@ int main(int argc, char **argv)
     std::string error;
     if (!parseOptions(argc, argv, &options, &error))
         return report(error, badInputStatus);
-    if (options.help) {
-        fputs(helpText().c_str(), stdout);
+    if (options.help || options.version) {
+        fputs((options.help ? helpText() : versionText()).c_str(), stdout);
         return 0;
     }
     // Without SA_RESTART, so that a signal also ends a wait for a FIFO's reader.

@@ -56,18 +56,25 @@ std::string helpText(void)
         "                      white on black; 2, the cube's mirror image, inside that mask; 3, the\n"
         "                      floor blended over it; 4, the cube itself on top; not 1 with --animate\n"
         "  -q, --quiet         no progress line; without it, a run that lasts more than a second\n"
-        "                      shows one on standard error when that is a terminal: the frames\n"
-        "                      done of all, the rate and the time left, erased at the end\n"
+        "                      shows one on standard error when that is a terminal that TERM\n"
+        "                      names (not unset, empty or dumb): the frames done of all, the\n"
+        "                      rate and the time left, erased at the end\n"
         "  -h, --help          show this help and exit\n"
+        "  -V, --version       show the version and exit\n"
         "\n"
         "Every destination is checked before anything is written: an existing folder, or a folder\n"
         "that is missing or not writable, is refused and nothing changes. Every file is written\n"
         "under a temporary name (.quillmere-XXXXXX) in its own folder and renamed into place once\n"
         "all of them are complete; if one cannot be put in place, the files already replaced are\n"
         "put back, so a failed run leaves every destination as it found it.\n"
-        "Before drawing, the room left on each destination's file system, in bytes and in files,\n"
-        "is checked against the most that the run's files can take together (all are kept until\n"
-        "the end): a run that might not fit is refused, with exit 1, and nothing is written.\n"
+        "Before drawing, the room left on each destination's file system, in blocks and in files,\n"
+        "is checked against what the run's files take together (all are kept until the end): when\n"
+        "even the most they can take fits, the run goes ahead; when not even one block a file fits,\n"
+        "or not enough files, it is refused at once; otherwise the first frame is drawn and written\n"
+        "in memory, each frame is reckoned at twice its bytes, and the run is refused if that does\n"
+        "not fit. A refusal ends with exit 1, and nothing is written. A run that passes the check\n"
+        "and still fills the disk ends with exit 1, leaving no new file and no temporary.\n"
+        "Sizes are in powers of 1024, as df -h counts them: KiB, MiB, GiB, TiB.\n"
         "A device, a FIFO or standard output is not measured.\n"
         "A symbolic link is followed: the file it names is replaced and the link kept. An existing\n"
         "device or FIFO is opened and written directly; nothing is renamed over it.\n"
@@ -79,6 +86,11 @@ std::string helpText(void)
         "Exit status: 0 when done, 1 when drawing or writing failed, 2 on bad input.\n";
 }
 
+std::string versionText(void)
+{
+    return "quillmere-snapshot (Quillmere) " QUILLMERE_VERSION "\n";
+}
+
 // The options that getopt_long knows, long and short.
 static const option longOptions[] = {
     { "size", required_argument, nullptr, 's' },
@@ -88,11 +100,12 @@ static const option longOptions[] = {
     { "help", no_argument, nullptr, 'h' },
     { "quiet", no_argument, nullptr, 'q' },
     { "passes", required_argument, nullptr, 'p' },
+    { "version", no_argument, nullptr, 'V' },
     { nullptr, 0, nullptr, 0 },
 };
 
 // The leading colon makes getopt_long tell a missing value (':') from an unknown option ('?').
-static const char shortOptions[] = ":s:f:ao:hqp:";
+static const char shortOptions[] = ":s:f:ao:hqp:V";
 
 // The text in double quotes, as every message shows a value.
 static std::string quoted(const std::string &text)
@@ -217,7 +230,7 @@ static std::string rejected(int result, const char *argument)
     if (result == ':')
         return "option " + quoted(argument) + " needs a value (see --help)";
     // optopt names the option's own letter when a known option was given a value.
-    if (optopt == 'a' || optopt == 'h' || optopt == 'q')
+    if (optopt == 'a' || optopt == 'h' || optopt == 'q' || optopt == 'V')
         return "option " + quoted(argument) + " takes no value (see --help)";
     if (optopt != 0)
         return "unknown option " + quoted(std::string("-") + (char)optopt) + " (see --help)";
@@ -226,7 +239,7 @@ static std::string rejected(int result, const char *argument)
 
 bool parseOptions(int argc, char **argv, Options *options, std::string *error)
 {
-    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false, false, passCount };
+    *options = Options{ defaultWidth, defaultHeight, {}, false, "", false, false, false, passCount };
     bool framesGiven = false, outputGiven = false;
     opterr = 0;
     int result;
@@ -257,6 +270,9 @@ bool parseOptions(int argc, char **argv, Options *options, std::string *error)
             break;
         case 'q':
             options->quiet = true;
+            break;
+        case 'V':
+            options->version = true;
             break;
         case 'p':
             if (!parsePasses(optarg, options, error))

@@ -22,12 +22,16 @@ struct Options {
     bool animate;                    // one animated GIF instead of a PNG per frame
     std::string output;              // the file, or the pattern for several PNG files
     bool help;                       // show the help and draw nothing
+    bool version;                    // show the name and version and draw nothing
     bool quiet;                      // no progress line, even on a terminal
     int passes;                      // the frame's passes drawn, 1 to passCount; all by default
 };
 
 // The --help text.
 std::string helpText(void);
+
+// The --version text: the tool's name, the project's and its version.
+std::string versionText(void);
 
 // Reads the arguments into *options. On bad input returns false with a one-line reason that
 // names the bad value in *error.

@@ -7,11 +7,11 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <string>
 
 #include "snapshot/figures.h"
 
@@ -23,6 +23,9 @@ static const double redrawInterval = 0.25;
 // Back to the line's start; and from there, the rest of the line erased.
 static const char lineStart[] = "\r";
 static const char eraseToEnd[] = "\x1b[K";
+
+// The terminal type that takes no control sequences at all.
+static const char dumbTerminal[] = "dumb";
 
 // The run's state: whether the line may show, whether it shows, the frames in all, and the
 // clock at the start and at the last redraw (seconds).
@@ -47,25 +50,37 @@ static size_t terminalWidth(void)
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-// The line for done frames after elapsed seconds: "1,234 of 10,000 frames (12%), 480 a second,
-// about 18 s left".
-static std::string progressLine(long long done, double elapsed)
+bool progressDue(double elapsed, double sinceDrawn)
+{
+    return elapsed >= firstShow && sinceDrawn >= redrawInterval;
+}
+
+std::string progressLine(long long done, long long total, double elapsed, size_t width)
 {
     const double rate = (double)done / elapsed;
-    const long long percent = done * 100 / frameTotal;
-    std::string line = countText((unsigned long long)done) + " of " +
-                       countText((unsigned long long)frameTotal) + " frames (" +
-                       std::to_string(percent) + "%), ";
+    const long long percent = done * 100 / total;
+    std::string line = countText((unsigned long long)done) + " of " + countText((unsigned long long)total) +
+                       " frames (" + std::to_string(percent) + "%), ";
     char rateText[32];
     snprintf(rateText, sizeof rateText, rate < 10 ? "%.1f" : "%.0f", rate);
     // Rounded up, so that "0 s" never shows while frames are left.
-    return line + rateText + " a second, about " + durationText(ceil((double)(frameTotal - done) / rate)) +
-           " left";
+    line += std::string(rateText) + " a second, about " + durationText(ceil((double)(total - done) / rate)) +
+            " left";
+    // A line as wide as the terminal would wrap, and the carriage return would only go back to
+    // the start of its last part.
+    if (width > 1 && line.size() >= width)
+        line.resize(width - 1);
+    return line;
+}
+
+bool terminalErases(const char *term)
+{
+    return term && *term && strcmp(term, dumbTerminal) != 0;
 }
 
 void progressStart(long long total, bool wanted)
 {
-    lineWanted = wanted && isatty(STDERR_FILENO);
+    lineWanted = wanted && isatty(STDERR_FILENO) && terminalErases(getenv("TERM"));
     lineShown = false;
     frameTotal = total;
     startTime = now();
@@ -77,14 +92,9 @@ void progressUpdate(long long done)
     if (!lineWanted)
         return;
     const double time = now();
-    if (time - startTime < firstShow || time - lastDrawn < redrawInterval)
+    if (!progressDue(time - startTime, time - lastDrawn))
         return;
-    std::string line = progressLine(done, time - startTime);
-    // A line wider than the terminal would wrap, and the carriage return would only go back to
-    // the start of its last part.
-    const size_t width = terminalWidth();
-    if (width > 1 && line.size() >= width)
-        line.resize(width - 1);
+    const std::string line = progressLine(done, frameTotal, time - startTime, terminalWidth());
     fputs((lineStart + line + eraseToEnd).c_str(), stderr);
     lineShown = true;
     lastDrawn = time;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: Zlib
 
 // The figures of the tool's messages at the edges of their units: where a count gains a comma, a
-// size its next unit by rounding, and a duration its next unit.
+// size in powers of 1024 its next figure or unit by rounding, and a duration its next unit.
 #include <limits.h>
 
 #include <gtest/gtest.h>
@@ -21,18 +21,22 @@ TEST(Figures, CountsGroupTheirThousands)
         EXPECT_EQ(countText(row.count), row.text) << row.count;
 }
 
-TEST(Figures, SizesKeepThreeFiguresRoundedTheWayAsked)
+TEST(Figures, SizesKeepThreeFiguresInPowersOf1024RoundedTheWayAsked)
 {
     const struct {
         unsigned long long bytes;
         bool roundUp;
         const char *text;
     } rows[] = {
-        { 999, true, "999 bytes" },           { 1000, false, "1.00 kB" },
-        { 1048576, false, "1.04 MB" },        { 1048576, true, "1.05 MB" },
-        { 999001, false, "999 kB" },          { 999001, true, "1.00 MB" },
-        { 60000000, true, "60.0 MB" },        { 502000000000001ull, true, "503 TB" },
-        { ULLONG_MAX, true, "18.5 EB" },
+        { 1023, true, "1023 bytes" },          { 1024, false, "1.00 KiB" },
+        { 1025, false, "1.00 KiB" },           { 1025, true, "1.01 KiB" },
+        { 10239, false, "9.99 KiB" },          { 10239, true, "10.0 KiB" },
+        { 102399, true, "100 KiB" },           { 1047552, false, "1023 KiB" },
+        { 1047553, true, "1.00 MiB" },         { 1048576, false, "1.00 MiB" },
+        { 1048577, true, "1.01 MiB" },         { 1048577, false, "1.00 MiB" },
+        { 67108864, false, "64.0 MiB" },       { 52953088, true, "50.5 MiB" },
+        { 8796093022208ull, true, "8.00 TiB" }, { ULLONG_MAX, true, "16.0 EiB" },
+        { ULLONG_MAX, false, "15.9 EiB" },
     };
     for (const auto &row : rows)
         EXPECT_EQ(sizeText(row.bytes, row.roundUp), row.text) << row.bytes << (row.roundUp ? " up" : " down");

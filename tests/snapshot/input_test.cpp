@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: Zlib
 
 // quillmere-snapshot on bad input and failing writes: one line that names the bad value, a
-// non-zero exit, and nothing left behind; and its help.
+// non-zero exit, and nothing left behind; its help and its version.
 #include <signal.h>
 
 #include <algorithm>
@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{ "missingValue", { "--frames", "0", "--output" }, "--output", "needs a value" },
         BadInputCase{ "valueForAFlag", { "--animate=yes" }, "--animate=yes", "takes no value" },
         BadInputCase{ "valueForQuiet", { "--quiet=1" }, "--quiet=1", "takes no value" },
+        BadInputCase{ "valueForVersion", { "--version=2" }, "--version=2", "takes no value" },
         BadInputCase{ "passesZero", { "--passes", "0" }, "0", "expected 1 to 4" },
         BadInputCase{ "passesFive", { "-p", "5" }, "5", "expected 1 to 4" },
         BadInputCase{ "passesWord", { "--passes=two" }, "two", "not a whole number" },
@@ -230,7 +231,7 @@ TEST_P(SnapshotStopped, RemovesEveryTemporaryAndEndsByTheSignal)
 }
 
 // Far more frames than can be drawn before the signal comes, and few enough that the room they
-// may need (a block each for the stills, 400 MB) is there, or the tool would refuse to start.
+// may need (a block each for the stills, 391 MiB) is there, or the tool would refuse to start.
 INSTANTIATE_TEST_SUITE_P(
     Runs, SnapshotStopped,
     ::testing::Values(StopCase{ "stills", { "-s", "8x8", "-f", "0-100000" } },
@@ -245,13 +246,26 @@ TEST_F(Snapshot, HelpNamesEveryOptionAndWritesNothing)
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.errors, "");
         for (const char *option : { "-s, --size WxH", "-f, --frames LIST", "-a, --animate", "-o, --output PATH",
-                                    "-p, --passes N", "-q, --quiet", "-h, --help" })
+                                    "-p, --passes N", "-q, --quiet", "-h, --help",
+                                    "-V, --version" })
             EXPECT_NE(result.output.find(option), std::string::npos) << option;
         // The numbers it states, retyped: the bounce's period and its frames, the largest frame
         // number and the device's screen.
         for (const char *number : { "repeats every 104 steps", "0-103, one whole bounce", "from 0 to 2147483647 ",
-                                    "(default 240x320," })
+                                    "(default 240x320,", "powers of 1024, as df -h counts them: KiB, MiB, GiB" })
             EXPECT_NE(result.output.find(number), std::string::npos) << number;
+        EXPECT_EQ(listing(work), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Snapshot, VersionIsTheProjectsAndWritesNothing)
+{
+    for (const char *version : { "--version", "-V" }) {
+        SCOPED_TRACE(version);
+        const ToolRun result = run({ version });
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.output, "quillmere-snapshot (Quillmere) " QUILLMERE_VERSION "\n");
         EXPECT_EQ(listing(work), std::vector<std::string>{});
     }
 }

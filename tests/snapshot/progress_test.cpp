@@ -4,7 +4,8 @@
 // quillmere-snapshot's progress line. On a terminal (a pseudo-terminal that the test holds, as a
 // terminal window does) it shows during a run of more than a second, fits the terminal's width,
 // and is gone when the run ends, by success, by failure or by Ctrl-C, with the usual message on
-// a line of its own; with --quiet, or on a pipe, nothing at all is written.
+// a line of its own; with --quiet, on a terminal whose TERM is unset, empty or dumb, or on a
+// pipe, nothing at all is written.
 #include <errno.h>
 #include <poll.h>
 #include <pty.h>
@@ -83,6 +84,8 @@ struct TerminalCase {
     const char *progress;              // in the progress line; "" when none may show
     std::vector<std::string> screen;   // what the terminal shows at the end
     std::vector<std::string> written;  // the work folder's content at the end
+    std::vector<std::string> settings = { "TERM=xterm" };  // for env: the terminal's type, or
+                                                            // "-u", "TERM" for none
 };
 
 class SnapshotTerminal : public Snapshot, public ::testing::WithParamInterface<TerminalCase> {
@@ -106,7 +109,7 @@ protected:
             ADD_FAILURE() << "openpty: " << strerror(errno);
             return ToolRun{ -1, 0, "", "" };
         }
-        ChildProcess started = startTool(c.arguments, work, c.fileSizeLimit, {}, slave);
+        ChildProcess started = startTool(c.arguments, work, c.fileSizeLimit, c.settings, slave);
         close(slave);
         bool typed = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(readLimit);
@@ -161,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
                       " of 624 frames (", {}, { "long.gif" } },
         TerminalCase{ "quiet", { "--quiet", "-a", "-s", "640x480", "-f", "0-623", "-o", "long.gif" }, 0, false, 0,
                       "", {}, { "long.gif" } },
+        TerminalCase{ "dumbTerminal", { "-a", "-s", "640x480", "-f", "0-623", "-o", "long.gif" }, 0, false, 0, "", {},
+                      { "long.gif" }, { "TERM=dumb" } },
+        TerminalCase{ "emptyTerm", { "-a", "-s", "640x480", "-f", "0-623", "-o", "long.gif" }, 0, false, 0, "", {},
+                      { "long.gif" }, { "TERM=" } },
+        TerminalCase{ "noTerm", { "-a", "-s", "640x480", "-f", "0-623", "-o", "long.gif" }, 0, false, 0, "", {},
+                      { "long.gif" }, { "-u", "TERM" } },
         TerminalCase{ "writeFails", { "-a", "-s", "640x480", "-f", "0-623", "-o", "long.gif" }, 5000000, false,
                       failedStatus, " of 624 frames (", { "quillmere-snapshot: cannot write \"long.gif\": File too large" },
                       {} },

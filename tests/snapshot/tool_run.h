@@ -24,8 +24,9 @@ struct ToolRun {
 // Starts the tool with these arguments in folder, its two output streams kept apart. With
 // fileSizeLimit above 0, no file it writes may grow beyond that many bytes, as after ulimit -f:
 // SIGXFSZ keeps its default action, which kills a tool that does not ignore it. Settings
-// ("NAME=value") go into its environment beside the caller's. With a pseudo-terminal's slave
-// end, that is its terminal and its standard error, as in a terminal window.
+// ("NAME=value", or "-u" and a NAME taken out) go into its environment beside the caller's, as
+// env takes them. With a pseudo-terminal's slave end, that is its terminal and its standard
+// error, as in a terminal window.
 ChildProcess startTool(const std::vector<std::string> &arguments, const std::string &folder,
                        long fileSizeLimit = 0, const std::vector<std::string> &settings = {},
                        int terminalFd = -1);
