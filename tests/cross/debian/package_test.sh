@@ -98,8 +98,9 @@ snapshot)
 reproducible)
   # The tree configured again in a folder whose path is longer, with the same sysroot and the
   # same tools for this machine, makes the same package to the byte, both made with one
-  # SOURCE_DATE_EPOCH as the release command makes them.
-  export SOURCE_DATE_EPOCH=1798185600
+  # SOURCE_DATE_EPOCH as the release command makes them. The second tree is built as at the
+  # time that the first one's manual page was written, whose date help2man takes from the clock
+  # or from SOURCE_DATE_EPOCH.
   first=$work/reproducible/first
   other=$work/reproducible/in/another/folder
   rm -rf "$work/reproducible"
@@ -111,9 +112,12 @@ reproducible)
   done
   source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$tree/CMakeCache.txt")
   sysroot_variable=QUILLMERE_${architecture^^}_SYSROOT
-  (cd "$source_dir" && cmake --preset "$architecture" -B "$other/tree" "-D$sysroot_variable=$sysroot" \
-    "${given[@]}" && cmake --build "$other/tree") >"$work/reproducible.log" 2>&1 ||
+  written=$(stat -c %Y "$tree/linux/quillmere-snapshot.1.gz")
+  (cd "$source_dir" && env SOURCE_DATE_EPOCH="$written" cmake --preset "$architecture" \
+    -B "$other/tree" "-D$sysroot_variable=$sysroot" "${given[@]}" &&
+    env SOURCE_DATE_EPOCH="$written" cmake --build "$other/tree") >"$work/reproducible.log" 2>&1 ||
     fail "the second tree failed: $(tail -n 30 "$work/reproducible.log")"
+  export SOURCE_DATE_EPOCH=1798185600
   make_package "$tree" "$first"
   make_package "$other/tree" "$other/package"
   package=$(basename "$(made_package)")
