@@ -55,7 +55,8 @@ case $check in
 package)
   rm -rf "$root"
   make_package "$tree" "$work"
-  dpkg-deb -x "$(made_package)" "$root"
+  deb=$(made_package)
+  dpkg-deb -x "$deb" "$root"
   ;;
 
 fields)
