@@ -4,25 +4,16 @@
 # Installation on Linux (`cmake --install BUILD --prefix P`): the program and the snapshot tool,
 # the menu entry, an icon drawn by the snapshot tool from the program's own frame, the AppStream
 # metadata, both manual pages and the README; and the Debian package that CPack makes of the
-# same files (`cpack -G DEB` in the build folder). A cross build (armel) installs and packages
-# its own programs, with the icons and the manual page drawn and written by this machine's
-# snapshot tool, which draws the same frames and has the same --help.
+# same files (`cpack -G DEB` in the build folder). A cross build (armel, arm64) installs and
+# packages its own programs, with the icons and the manual page drawn and written by this
+# machine's snapshot tool, which draws the same frames and has the same --help.
 include(GNUInstallDirs)
 
-if(CMAKE_CROSSCOMPILING)
-  quillmere_host_snapshot(snapshotProgram "the icons and manual page that the package needs")
-  if(NOT snapshotProgram)
-    return()
-  endif()
-  set(snapshotDepends ${snapshotProgram})
-  get_filename_component(snapshotFolder ${snapshotProgram} DIRECTORY)
-  get_filename_component(snapshotName ${snapshotProgram} NAME)
-else()
-  set(snapshotProgram $<TARGET_FILE:quillmere-snapshot>)
-  set(snapshotDepends quillmere-snapshot)
-  set(snapshotFolder $<TARGET_FILE_DIR:quillmere-snapshot>)
-  set(snapshotName $<TARGET_FILE_NAME:quillmere-snapshot>)
-endif()
+# The snapshot tool that runs on this machine (cmake/host-tools.cmake), and its folder and name.
+set(snapshotProgram $<TARGET_FILE:host::quillmere-snapshot>)
+set(snapshotDepends host::quillmere-snapshot)
+set(snapshotFolder $<TARGET_FILE_DIR:host::quillmere-snapshot>)
+set(snapshotName $<TARGET_FILE_NAME:host::quillmere-snapshot>)
 
 find_program(HELP2MAN_PROGRAM help2man)
 if(NOT HELP2MAN_PROGRAM)
@@ -131,7 +122,7 @@ if(CMAKE_CROSSCOMPILING)
   set(QUILLMERE_DPKG_ADMINDIR ${CMAKE_SYSROOT}/var/lib/dpkg)
   if(NOT EXISTS ${QUILLMERE_DPKG_ADMINDIR}/status)
     message(FATAL_ERROR "The sysroot ${CMAKE_SYSROOT} has no dpkg database (var/lib/dpkg), which "
-      "the package's dependencies are read from: linux/armel/get-sysroot.sh makes one with it")
+      "the package's dependencies are read from: linux/get-sysroot.sh makes one with it")
   endif()
   configure_file(${linuxSource}/cross-package.cmake.in ${linuxBuild}/cross-package.cmake @ONLY)
   set(CPACK_PROJECT_CONFIG_FILE ${linuxBuild}/cross-package.cmake)

@@ -27,7 +27,8 @@ test_packages=(
   libbenchmark-dev valgrind
   clang-tidy cppcheck shellcheck
   clang-14 libclang-rt-14-dev
-  g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
+  g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu binutils-aarch64-linux-gnu
+  g++-i686-linux-gnu qemu-user
   emscripten esbuild chromium python3
   lintian desktop-file-utils appstream
   reuse
@@ -37,6 +38,7 @@ release_packages=(
   git dpkg-dev zip
   mingw-w64 icoutils
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi
+  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu
   emscripten esbuild
 )
 

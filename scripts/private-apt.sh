@@ -3,7 +3,7 @@
 
 # shellcheck shell=bash
 # A configuration of apt's own under a folder, for the scripts that fetch Debian's packages
-# (scripts/get-freeglut.sh, linux/armel/get-sysroot.sh), sourced by them. Its entries are the
+# (scripts/get-freeglut.sh, linux/get-sysroot.sh), sourced by them. Its entries are the
 # machine's enabled package entries, and its lists and caches are private, so that the
 # machine's apt configuration, lists and caches are never changed.
 

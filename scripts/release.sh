@@ -3,11 +3,12 @@
 # SPDX-License-Identifier: Zlib
 
 # Makes a release of this commit: installs what is missing, builds this machine's tree once into
-# build-release/host and hands its picture tool to the armel, Windows and browser builds beside
-# it, and writes into dist/ the two Debian packages (amd64, armel), the Windows zip, the page's
-# zip, the source archive and SHA256SUMS, then prints what it wrote. The version is the
-# project's (CMakeLists.txt); the same commit makes the same bytes, whatever the folder, umask,
-# locale, time zone and clock: SOURCE_DATE_EPOCH is the commit's time unless it is set.
+# build-release/host and hands its picture tool and icon converter to the armel, arm64, Windows
+# and browser builds beside it, and writes into dist/ the three Debian packages (amd64, armel,
+# arm64), the Windows zip, the page's zip, the source archive and SHA256SUMS, then prints what
+# it wrote. The version is the project's (CMakeLists.txt); the same commit makes the same bytes,
+# whatever the folder, umask, locale, time zone and clock: SOURCE_DATE_EPOCH is the commit's time
+# unless it is set.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" release
@@ -27,8 +28,9 @@ dist=$top/dist
 cmake --preset run -B "$work/host"
 cmake --build "$work/host"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$work/host/CPackConfig.cmake")
-tools=(-DQUILLMERE_RELEASE=ON "-DQUILLMERE_SNAPSHOT_PROGRAM=$work/host/quillmere-snapshot")
-for preset in armel mingw-w64 web; do
+tools=(-DQUILLMERE_RELEASE=ON "-DQUILLMERE_SNAPSHOT_PROGRAM=$work/host/quillmere-snapshot"
+  "-DQUILLMERE_ICON_CARDINALS_PROGRAM=$work/host/quillmere-icon-cardinals")
+for preset in armel arm64 mingw-w64 web; do
   cmake --preset "$preset" -B "$work/$preset" "${tools[@]}"
   cmake --build "$work/$preset"
 done
@@ -45,6 +47,7 @@ package() {
 }
 package host DEB "quillmere_${version}_$(dpkg --print-architecture).deb"
 package armel DEB "quillmere_${version}_armel.deb"
+package arm64 DEB "quillmere_${version}_arm64.deb"
 package mingw-w64 ZIP "quillmere-$version-windows-x86_64.zip"
 
 # The page folder and the licence, every file 644 and every time the commit's, in name order.

@@ -38,6 +38,7 @@ scratch_tests=(
   unit:unit gles:gles snapshot:snapshot window:window package:package desktop_gl:desktop_gl
   static:'static;hardening' memcheck:'memcheck;hardening' wine:wine web:web bench:bench
   layout:layout setup:setup long_run:'gles;hardening;long' cross_arm:cross cross_armel_build:cross
+  cross_arm64_build:cross
   command_line_fuzz:fuzz
 )
 
@@ -103,7 +104,8 @@ test_presets)
     done >"$work/presets/$tree/CTestTestfile.cmake"
   done
   for row in 'test:labels !~ /;long;/' 'sanitize:labels !~ /;(long|wine);/' \
-    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/' 'fuzz:labels ~ /;fuzz;/'; do
+    'long:labels ~ /;long;/' 'armel:name ~ /^cross_armel/' 'arm64:name ~ /^cross_arm64/' \
+    'fuzz:labels ~ /;fuzz;/'; do
     preset=${row%%:*}
     diff -u <(names_where "${row#*:}") <(kept_by "$preset") >&2 ||
       fail "the $preset preset keeps other tests than those where ${row#*:} (above)"

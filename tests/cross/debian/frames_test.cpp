@@ -1,16 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Quillmere developers
 // SPDX-License-Identifier: Zlib
 
-// The snapshot tool built for ARMv5TE soft-float, run under qemu-arm against the armel sysroot,
-// draws the very pixels of this machine's own build of it: every frame of one bounce at the
-// device's screen size and a few at a larger size, with the same rasteriser pinned on both
-// sides. llvmpipe generates its code for the processor's features, and with AVX2 and FMA a few
-// pixels of some frames come out one level apart; so this machine's side is held to SSE4.1.
+// The snapshot tool built for one Debian ARM architecture (QUILLMERE_CROSS_ARCHITECTURE: armel,
+// ARMv5TE soft-float, or arm64), run under qemu-user against its sysroot, draws the very pixels
+// of this machine's own build of it: every frame of one bounce at the device's screen size and a
+// few at a larger size, with the same rasteriser pinned on both sides, each rasteriser that the
+// architecture is held to (QUILLMERE_CROSS_RASTERISERS). llvmpipe generates its code for the
+// processor's features, and with AVX2 and FMA a few pixels of some frames come out one level
+// apart; so this machine's side is held to SSE4.1.
 #include <stdio.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@
 
 namespace {
 
-// How long each side may take to draw its frames, seconds: softpipe under emulation draws a
+// How long each side may take to draw its frames, seconds: softpipe under qemu-arm draws a
 // 240x320 frame in about a third of a second on an idle machine.
 const double drawTimeout = 300.0;
 
@@ -61,7 +64,17 @@ std::vector<int> frameRange(int first, int last)
     return frames;
 }
 
-// Every rasteriser against every set of frames. The bounce (104 steps) is cut into four runs
+// Whether name is one of the comma-separated names in list.
+bool listed(const std::string &name, const std::string &list)
+{
+    std::istringstream names(list);
+    for (std::string item; std::getline(names, item, ',');)
+        if (item == name)
+            return true;
+    return false;
+}
+
+// Every rasteriser that the architecture is held to against every set of frames. The bounce (104 steps) is cut into four runs
 // that can go side by side; at 640x480, its first frame, the top (51), the bottom (103) and two
 // between.
 std::vector<FramesCase> framesCases()
@@ -83,10 +96,13 @@ std::vector<FramesCase> framesCases()
         { "large", 640, 480, { 0, 25, 51, 77, 103 } },
     };
     std::vector<FramesCase> cases;
-    for (const Rasteriser &rasteriser : rasterisers)
+    for (const Rasteriser &rasteriser : rasterisers) {
+        if (!listed(rasteriser.name, QUILLMERE_CROSS_RASTERISERS))
+            continue;
         for (const FrameSet &frameSet : frameSets)
             cases.push_back(
                 { std::string(rasteriser.name) + "_" + frameSet.name, rasteriser, frameSet });
+    }
     return cases;
 }
 
@@ -160,11 +176,11 @@ std::string differences(const Picture &host, const Picture &arm)
     return std::to_string(differing) + " pixels differ, counted from the bottom row:" + shown;
 }
 
-class ArmelFrames : public ::testing::TestWithParam<FramesCase> {
+class CrossFrames : public ::testing::TestWithParam<FramesCase> {
 protected:
     void SetUp() override
     {
-        root = makeTemporaryFolder("armel-frames");
+        root = makeTemporaryFolder("cross-frames");
         ASSERT_FALSE(root.empty());
         std::filesystem::create_directory(root + "/host");
         std::filesystem::create_directory(root + "/arm");
@@ -183,18 +199,18 @@ protected:
     ChildProcess arm;
 };
 
-TEST_P(ArmelFrames, EveryPixelAsOnThisMachine)
+TEST_P(CrossFrames, EveryPixelAsOnThisMachine)
 {
     const FramesCase &c = GetParam();
     // Both sides at once: each draws on one core.
     ASSERT_TRUE(start(c.rasteriser.hostSettings, { SNAPSHOT_TOOL },
                       toolArguments(c.frameSet, root + "/host"), &host));
     ASSERT_TRUE(start(c.rasteriser.armSettings,
-                      { QUILLMERE_QEMU_ARM, "-L", QUILLMERE_ARMEL_SYSROOT,
-                        QUILLMERE_ARMEL_SNAPSHOT_TOOL },
+                      { QUILLMERE_QEMU, "-L", QUILLMERE_CROSS_SYSROOT,
+                        QUILLMERE_CROSS_SNAPSHOT_TOOL },
                       toolArguments(c.frameSet, root + "/arm"), &arm));
     ASSERT_TRUE(finishes("this machine's tool", &host));
-    ASSERT_TRUE(finishes("the armel tool under qemu-arm", &arm));
+    ASSERT_TRUE(finishes("the " QUILLMERE_CROSS_ARCHITECTURE " tool under qemu", &arm));
 
     int differingFrames = 0;
     for (int frame : c.frameSet.frames) {
@@ -216,7 +232,7 @@ TEST_P(ArmelFrames, EveryPixelAsOnThisMachine)
     EXPECT_EQ(differingFrames, 0) << "of " << c.frameSet.frames.size() << " frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(PinnedRasterisers, ArmelFrames, ::testing::ValuesIn(framesCases()),
+INSTANTIATE_TEST_SUITE_P(PinnedRasterisers, CrossFrames, ::testing::ValuesIn(framesCases()),
                          CaseName());
 
 } // namespace

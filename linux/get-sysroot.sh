@@ -2,17 +2,21 @@
 # SPDX-FileCopyrightText: 2026 The Quillmere developers
 # SPDX-License-Identifier: Zlib
 
-# Makes a sysroot of Debian's armel libraries that the program and the snapshot tool build and
-# run against: get-sysroot.sh DIR leaves the sysroot in DIR/root, with a dpkg database of its
-# packages in DIR/root/var/lib/dpkg, and prints that path; a sysroot already made there is reused.
+# Makes a sysroot of one Debian architecture's libraries (armel, arm64) that the program and the
+# snapshot tool build and run against: get-sysroot.sh ARCHITECTURE DIR leaves the sysroot in
+# DIR/root, with a dpkg database of its packages in DIR/root/var/lib/dpkg, and prints that path;
+# a sysroot already made there is reused.
 #
-# apt runs with a configuration of its own under DIR (scripts/private-apt.sh), for the armel
+# apt runs with a configuration of its own under DIR (scripts/private-apt.sh), for that
 # architecture alone: its package entries are the machine's, and its lists, caches and dpkg
-# status (empty) are private, so that the machine's apt configuration, lists, caches and dpkg state are never
-# changed. It only downloads; dpkg-deb unpacks each package into the sysroot, and the absolute
-# symbolic links among them are aimed into the sysroot instead of at the machine's own files.
+# status (empty) are private, so that the machine's apt configuration, lists, caches, dpkg state
+# and dpkg's list of architectures are never changed. It only downloads; dpkg-deb unpacks each
+# package into the sysroot, and the absolute symbolic links among them are aimed into the
+# sysroot instead of at the machine's own files.
 set -euo pipefail
-dir=${1:?usage: get-sysroot.sh DIR}
+usage='usage: get-sysroot.sh ARCHITECTURE DIR'
+architecture=${1:?$usage}
+dir=${2:?$usage}
 # The headers and libraries that the programs build against, and Mesa's drivers, which run them.
 packages=(
   libgl-dev libegl-dev libgles-dev libopengl-dev freeglut3-dev libxi-dev
@@ -61,35 +65,35 @@ if [[ -d $root ]]; then
   exit 0
 fi
 
-echo "get-sysroot: fetching Debian's armel packages with apt" \
+echo "get-sysroot: fetching Debian's $architecture packages with apt" \
   "(about 70 MB: the package index, then the packages)" >&2
 rm -rf "$root" "$root.partial"
 mkdir -p "$root.partial"
 # shellcheck source=scripts/private-apt.sh
-source "$(dirname "$0")/../../scripts/private-apt.sh"
+source "$(dirname "$0")/../scripts/private-apt.sh"
 private_apt "$dir" deb
 # An empty dpkg status of its own: nothing counts as installed, and dpkg's lock, taken beside
 # the status file, is private too.
 mkdir -p "$apt_dir/state"
 touch "$apt_dir/state/status"
 apt_options+=(
-  -o APT::Architecture=armel
-  -o APT::Architectures=armel
+  -o "APT::Architecture=$architecture"
+  -o "APT::Architectures=$architecture"
   -o APT::Install-Recommends=false
   -o "Dir::State=$apt_dir/state"
   -o "Dir::State::status=$apt_dir/state/status"
 )
-# Every index must come, or the sysroot could mix versions; a suite that carries no armel at all
-# (Debian 12's security suite) apt leaves out without a word.
+# Every index must come, or the sysroot could mix versions; a suite that carries no packages of
+# the architecture at all (Debian 12's security suite has no armel) apt leaves out without a word.
 apt-get "${apt_options[@]}" -q --error-on=any update >"$apt_dir/update.log" 2>&1 || {
   cat "$apt_dir/update.log" >&2
-  echo "get-sysroot: apt could not read the armel package indexes" >&2
+  echo "get-sysroot: apt could not read the $architecture package indexes" >&2
   exit 1
 }
 apt-get "${apt_options[@]}" -q -y --download-only install "${packages[@]}" \
   >"$apt_dir/download.log" 2>&1 || {
   cat "$apt_dir/download.log" >&2
-  echo "get-sysroot: apt could not download the armel packages ${packages[*]}" >&2
+  echo "get-sysroot: apt could not download the $architecture packages ${packages[*]}" >&2
   exit 1
 }
 
@@ -101,7 +105,7 @@ for deb in "$apt_dir"/cache/archives/*.deb; do
   }
 done
 
-# Links such as libfoo.so -> /lib/arm-linux-gnueabi/libfoo.so.1 would name the machine's files.
+# Links such as libfoo.so -> /lib/aarch64-linux-gnu/libfoo.so.1 would name the machine's files.
 while IFS= read -r -d '' link; do
   target=$(readlink "$link")
   [[ $target == /* ]] && ln -sfn "$root$target" "$link"
