@@ -5,9 +5,11 @@
 # Makes a release of this commit: installs what is missing, builds this machine's tree once into
 # build-release/host and hands its picture tool to the armel, Windows and browser builds beside
 # it, and writes into dist/ the two Debian packages (amd64, armel), the Windows zip, the page's
-# zip, the source archive and SHA256SUMS, then prints what it wrote. The version is the
-# project's (CMakeLists.txt); the same commit makes the same bytes, whatever the folder, umask,
-# locale, time zone and clock: SOURCE_DATE_EPOCH is the commit's time unless it is set.
+# zip, the source archive, the record of what built them (a Debian .buildinfo) and SHA256SUMS,
+# then prints what it wrote. The version is the project's (CMakeLists.txt); the same commit on
+# machines with the same packages makes the same bytes, whatever the folder, umask, locale, time
+# zone and clock (SOURCE_DATE_EPOCH is the commit's time unless it is set), but for the record's
+# Build-Date, the time it was made.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh" release
@@ -60,6 +62,25 @@ touch -d "@$SOURCE_DATE_EPOCH" "$work/zip/$web" "$work/zip/$web"/*
 # time the commit's; gzip without a name or a time of its own.
 git -c tar.umask=022 archive --format=tar --prefix="quillmere-$version/" HEAD |
   gzip -9n >"$dist/quillmere-$version.tar.gz"
+
+# What built them, in Debian's own record, made by dpkg-genbuildinfo in a folder of its own that
+# describes the release as a Debian source package would: the installed packages that the
+# release list and build-essential need, with their versions (Installed-Build-Depends), the
+# settings of the environment that reach a build, and the checksums of every file above.
+record=$work/buildinfo
+rm -rf "$record"
+mkdir -p "$record/debian"
+cp linux/changelog "$record/debian/changelog"
+mapfile -t builders < <("$top/scripts/install-deps.sh" release --list)
+{
+  echo 'Source: quillmere'
+  printf 'Build-Depends: %s' "${builders[0]}"
+  printf ', %s' "${builders[@]:1}"
+  printf '\n\nPackage: quillmere\nArchitecture: any\n'
+} >"$record/debian/control"
+(cd "$dist" && printf '%s graphics optional\n' *) >"$record/debian/files"
+(cd "$record" && dpkg-genbuildinfo --build=binary "-u$dist" \
+  "-O$dist/quillmere_${version}_$(dpkg --print-architecture).buildinfo")
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 echo "Wrote into $dist:"

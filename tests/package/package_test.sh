@@ -171,9 +171,16 @@ deb)
   ! awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$listing" | grep . ||
     fail "folders without the permissions 755 (above)"
   # Every file of the package carries the source's time, whoever built it and
-  # when: SOURCE_DATE_EPOCH if the build was given one, else the checked-out commit's.
+  # when: SOURCE_DATE_EPOCH if the build was given one, else the checked-out commit's, or in a
+  # source tree without git's history its top CMakeLists.txt's.
   source_tree=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
-  epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_tree" log -1 --format=%ct)}
+  if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+    epoch=$SOURCE_DATE_EPOCH
+  elif [[ $(git -C "$source_tree" rev-parse --show-toplevel 2>/dev/null) == "$(realpath "$source_tree")" ]]; then
+    epoch=$(git -C "$source_tree" log -1 --format=%ct)
+  else
+    epoch=$(stat -c %Y "$source_tree/CMakeLists.txt")
+  fi
   stamp=$(date -u -d "@$epoch" '+%F %T')
   mkdir -p "$deb_work/members"
   (cd "$deb_work/members" && ar x "$deb")

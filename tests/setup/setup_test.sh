@@ -40,6 +40,7 @@ programs_run=(
   lintian desktop-file-validate appstreamcli dpkg-deb man
   arm-linux-gnueabi-g++ aarch64-linux-gnu-g++ i686-linux-gnu-g++ qemu-arm qemu-aarch64 qemu-i386
   x86_64-w64-mingw32-g++ emcc node
+  git zip zipinfo dpkg-genbuildinfo
 )
 
 top=$work/top
@@ -259,7 +260,7 @@ test_command)
 private_apt)
   # A machine whose apt configuration has a hook of each kind that an update runs, read through
   # APT_CONFIG in place of the system's, with the real apt-config.
-  rm -rf "$work/etc"
+  rm -rf "${work:?}/etc"
   mkdir -p "$work/etc/apt.conf.d"
   hooks=(APT::Update::Pre-Invoke APT::Update::Post-Invoke APT::Update::Post-Invoke-Success)
   for hook in "${hooks[@]}"; do
