@@ -56,21 +56,20 @@ set(quillmereDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmere)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(QUILLMERE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
-  find_package(Git QUIET)
+  # git is asked by name, not looked for: without it (as without its history) the build goes on.
   set(workTree "")
   set(commitTime "")
-  if(GIT_EXECUTABLE)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
-      OUTPUT_VARIABLE workTree OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+    OUTPUT_VARIABLE workTree OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   file(REAL_PATH ${PROJECT_SOURCE_DIR} sourceFolder)
   if(workTree AND workTree STREQUAL sourceFolder)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
       OUTPUT_VARIABLE commitTime OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     # A commit, a checkout or a reset writes a line to HEAD's log: the build is configured again
     # then, and takes the new commit's time.
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse
-        --path-format=absolute --git-path HEAD --git-path logs/HEAD
+    execute_process(
+      COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --path-format=absolute
+        --git-path HEAD --git-path logs/HEAD
       OUTPUT_VARIABLE headFiles OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     string(REPLACE "\n" ";" headFiles "${headFiles}")
     foreach(headFile IN LISTS headFiles)
