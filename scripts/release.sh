@@ -66,12 +66,24 @@ git -c tar.umask=022 archive --format=tar --prefix="quillmere-$version/" HEAD |
 # What built them, in Debian's own record, made by dpkg-genbuildinfo in a folder of its own that
 # describes the release as a Debian source package would: the installed packages that the
 # release list and build-essential need, with their versions (Installed-Build-Depends), the
-# settings of the environment that reach a build, and the checksums of every file above.
+# settings of the environment that reach a build, and the checksums of every file above. A
+# cross build's libraries come from its sysroot's packages, whose dpkg database its package's
+# configuration names (linux/cross-package.cmake.in): the record reads this machine's database
+# and each sysroot's together, and lists every package of a sysroot as NAME:ARCHITECTURE.
 record=$work/buildinfo
 rm -rf "$record"
-mkdir -p "$record/debian"
+mkdir -p "$record/debian" "$record/dpkg"
 cp linux/changelog "$record/debian/changelog"
 mapfile -t builders < <("$top/scripts/install-deps.sh" release --list)
+cp "${DPKG_ADMINDIR:-/var/lib/dpkg}/status" "$record/dpkg/status"
+for crossing in "$work"/*/linux/cross-package.cmake; do
+  [[ -f $crossing ]] || continue
+  architecture=$(sed -n 's/^set(ENV{DEB_HOST_ARCH} "\(.*\)")$/\1/p' "$crossing")
+  database=$(sed -n 's/^set(ENV{DPKG_ADMINDIR} "\(.*\)")$/\1/p' "$crossing")
+  { echo; cat "$database/status"; } >>"$record/dpkg/status"
+  mapfile -t -O "${#builders[@]}" builders < <(sed -n "s/^Package: \(.*\)/\1:$architecture/p" \
+    "$database/status")
+done
 {
   echo 'Source: quillmere'
   printf 'Build-Depends: %s' "${builders[0]}"
@@ -79,7 +91,7 @@ mapfile -t builders < <("$top/scripts/install-deps.sh" release --list)
   printf '\n\nPackage: quillmere\nArchitecture: any\n'
 } >"$record/debian/control"
 (cd "$dist" && printf '%s graphics optional\n' *) >"$record/debian/files"
-(cd "$record" && dpkg-genbuildinfo --build=binary "-u$dist" \
+(cd "$record" && dpkg-genbuildinfo --build=binary "--admindir=$record/dpkg" "-u$dist" \
   "-O$dist/quillmere_${version}_$(dpkg --print-architecture).buildinfo")
 
 (cd "$dist" && sha256sum -- * >SHA256SUMS)

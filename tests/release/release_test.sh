@@ -15,8 +15,9 @@
 #                 files 644 and the folder 755
 #   dist          dist/ holds what this release wrote and nothing else, and SHA256SUMS lists
 #                 each file of it and is right
-#   buildinfo     the .buildinfo lists the checksum of every file that the release made, and
-#                 the compiler, libc6-dev, libpng-dev and cmake at their installed versions
+#   buildinfo     the .buildinfo lists the checksum of every file that the release made, the
+#                 compiler, libc6-dev, libpng-dev and cmake at their installed versions, and
+#                 each cross build's sysroot packages at theirs
 set -euo pipefail
 usage='usage: release_test.sh CASE SOURCE WORK'
 check=${1:?$usage}
@@ -144,6 +145,12 @@ $made"
     installed=$(dpkg-query -W -f='${Version}' "$package")
     grep -qxF "$package (= $installed)" <<<"$depends" ||
       fail "the record does not name $package $installed: $(grep "^$package " <<<"$depends")"
+  done
+  crossed=$(sed -n 's/^cmake --preset \([^ ]*\) .*/\1/p' "$work/log" | grep -vx -e run -e mingw-w64 -e web)
+  [[ -n $crossed ]] || fail "the release made no cross build"
+  for architecture in $crossed; do
+    grep -qxF "libstand-in-$architecture:$architecture (= 1.2-3)" <<<"$depends" ||
+      fail "the record does not name the $architecture sysroot's package: $(grep stand-in <<<"$depends")"
   done
   ;;
 

@@ -9,7 +9,10 @@
 #   cmake --preset PRESET -B TREE ...   TREE/CPackConfig.cmake, with the project's version and
 #                                       what TREE packs: a Debian package for its architecture
 #                                       (this machine's for run, else the preset's name), or the
-#                                       Windows zip for mingw-w64
+#                                       Windows zip for mingw-w64, or nothing for web; a
+#                                       cross build (any other preset) also names, in
+#                                       TREE/linux/cross-package.cmake, its sysroot's dpkg
+#                                       database, of one package, libstand-in-PRESET 1.2-3
 #   cmake --build TREE                  for the web preset, TREE/page: the page's files, made in
 #                                       an order other than their names'
 #   cpack -G GENERATOR --config TREE/CPackConfig.cmake -B FOLDER
@@ -28,11 +31,20 @@ case "$name $1" in
     case $preset in
       run) packed=quillmere_${version}_$(dpkg --print-architecture).deb ;;
       mingw-w64) packed=quillmere-$version-windows-x86_64.zip ;;
+      web) packed='' ;;
       *) packed=quillmere_${version}_$preset.deb ;;
     esac
     mkdir -p "$tree"
     printf 'set(CPACK_PACKAGE_VERSION "%s")\n# packs %s\n' "$version" "$packed" \
       >"$tree/CPackConfig.cmake"
+    if [[ $packed == *_$preset.deb ]]; then
+      database=$tree/sysroot/var/lib/dpkg
+      mkdir -p "$database" "$tree/linux"
+      printf 'Package: libstand-in-%s\nStatus: install ok installed\nArchitecture: %s\nMulti-Arch: same\nVersion: 1.2-3\n' \
+        "$preset" "$preset" >"$database/status"
+      printf 'set(ENV{DEB_HOST_ARCH} "%s")\nset(ENV{DPKG_ADMINDIR} "%s")\n' "$preset" "$database" \
+        >"$tree/linux/cross-package.cmake"
+    fi
     ;;
   "cmake --build")
     tree=$2
