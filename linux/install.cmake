@@ -38,6 +38,53 @@ set(linuxSource ${CMAKE_CURRENT_LIST_DIR})
 set(linuxBuild ${PROJECT_BINARY_DIR}/linux)
 set(quillmereDocDir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmere)
 
+# The time that the package's files and the snapshot tool's manual page carry, seconds since
+# 1970: SOURCE_DATE_EPOCH when the configuration is given one (the release gives the commit's),
+# else the time of the commit that is checked out, so that every build of one commit makes the
+# same package, the release's or not. A source tree that is not a git work tree of its own (an
+# unpacked source archive, even one inside another project's work tree) takes the time of its
+# top CMakeLists.txt, which git archive gives the commit's time.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(QUILLMERE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  # git is asked by name, not looked for: without it (as without its history) the build goes on.
+  set(workTree "")
+  set(commitTime "")
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+    OUTPUT_VARIABLE workTree OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  file(REAL_PATH ${PROJECT_SOURCE_DIR} sourceFolder)
+  if(workTree AND workTree STREQUAL sourceFolder)
+    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+      OUTPUT_VARIABLE commitTime OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # A commit, a checkout or a reset writes a line to HEAD's log: the build is configured again
+    # then, and takes the new commit's time.
+    execute_process(
+      COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse --path-format=absolute
+        --git-path HEAD --git-path logs/HEAD
+      OUTPUT_VARIABLE headFiles OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(REPLACE "\n" ";" headFiles "${headFiles}")
+    foreach(headFile IN LISTS headFiles)
+      if(EXISTS ${headFile})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${headFile})
+      endif()
+    endforeach()
+  endif()
+  if(commitTime MATCHES "^[0-9]+$")
+    set(QUILLMERE_SOURCE_DATE_EPOCH ${commitTime})
+  else()
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt QUILLMERE_SOURCE_DATE_EPOCH %s UTC)
+  endif()
+endif()
+if(NOT QUILLMERE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${QUILLMERE_SOURCE_DATE_EPOCH}\", not a number of "
+    "seconds")
+endif()
+# Rewritten only when the time changes, so that the manual page is made again exactly then.
+set(sourceDateFile ${linuxBuild}/source-date-epoch)
+file(CONFIGURE OUTPUT ${sourceDateFile} CONTENT "${QUILLMERE_SOURCE_DATE_EPOCH}\n")
+# Read by package-rebuild.cmake, which CPack runs on the package it has made.
+set(CPACK_QUILLMERE_SOURCE_DATE_EPOCH ${QUILLMERE_SOURCE_DATE_EPOCH})
+
 # One picture per icon size, drawn square by the snapshot tool at that size.
 set(linuxFiles)
 foreach(size IN LISTS quillmereIconSizes)
@@ -57,14 +104,16 @@ endforeach()
 # The snapshot tool's manual page is its --help and --version; the program's own takes freeglut's options,
 # has no --help, and is written by hand. Both are compressed, as Debian wants them. help2man
 # runs the program through a shell, unquoted: it is named relative to its own folder, so that
-# a path with spaces in it never reaches that shell.
+# a path with spaces in it never reaches that shell. The page's date is the month of the source's
+# time, in English and in UTC, whoever builds it.
 add_custom_command(OUTPUT ${linuxBuild}/quillmere-snapshot.1.gz
-  COMMAND ${HELP2MAN_PROGRAM} --no-info --section 1
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QUILLMERE_SOURCE_DATE_EPOCH} TZ=UTC
+    LC_ALL=C.UTF-8 ${HELP2MAN_PROGRAM} --no-info --section 1
     --name "draw frames of the Quillmere scene as PNG pictures or an animated GIF"
     --output ${linuxBuild}/quillmere-snapshot.1 ./${snapshotName}
   COMMAND ${GZIP_PROGRAM} -9nf ${linuxBuild}/quillmere-snapshot.1
   WORKING_DIRECTORY ${snapshotFolder}
-  DEPENDS ${snapshotDepends}
+  DEPENDS ${snapshotDepends} ${sourceDateFile}
   COMMENT "Making the snapshot tool's manual page from its --help"
   VERBATIM)
 configure_file(${linuxSource}/quillmere.1.in ${linuxBuild}/quillmere.1 @ONLY)

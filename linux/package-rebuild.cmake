@@ -6,13 +6,21 @@
 # whatever the folder, umask and clock of whoever builds it. CPack gives the archive's members
 # the modes that its umask gave the files it wrote, and its folders are made with mkdir, which
 # applies the umask too. Here every folder gets Debian's 755, the programs in usr/bin 755, every
-# other file 644, and dpkg-deb writes the members and the files sorted, owned by root, with
-# SOURCE_DATE_EPOCH as their time when it is set.
+# other file 644, every entry gets SOURCE_DATE_EPOCH as its time (the one in CPack's environment
+# when it is set, else the build's, linux/install.cmake: the commit's), and dpkg-deb writes the
+# members and the files sorted, owned by root, with that time.
 find_program(DPKG_DEB_PROGRAM dpkg-deb REQUIRED)
+find_program(TOUCH_PROGRAM touch REQUIRED)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(sourceDateEpoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  set(sourceDateEpoch ${CPACK_QUILLMERE_SOURCE_DATE_EPOCH})
+endif()
 
 # Runs dpkg-deb with ARGN; stops CPack with its output when it fails.
 function(run_dpkg_deb)
-  execute_process(COMMAND ${DPKG_DEB_PROGRAM} ${ARGN}
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${sourceDateEpoch} ${DPKG_DEB_PROGRAM} ${ARGN}
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "dpkg-deb ${ARGN} failed:\n${output}")
@@ -28,6 +36,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   run_dpkg_deb(--raw-extract ${package} ${tree})
 
   file(GLOB_RECURSE entries LIST_DIRECTORIES true ${tree}/*)
+  # A file copied from the source tree keeps the time it was last changed there, which may come
+  # before the commit, so the time is set, not only bounded as dpkg-deb bounds it.
+  execute_process(COMMAND ${TOUCH_PROGRAM} --no-dereference --no-create -d @${sourceDateEpoch}
+    ${tree} ${entries} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the package's files could not be given the time ${sourceDateEpoch}")
+  endif()
   set(folders ${tree})
   set(programs)
   set(files)

@@ -6,9 +6,11 @@
 # writes a manual page, cpack's Debian generator reads the programs with file, and man-db shows
 # the installed manual pages), or for building and running every test (test: among them reuse,
 # which checks the licence of every file), or for making the release's files (release: git for
-# the commit's time and files, dpkg-dev for the packages' dependencies, zip, the cross compilers,
-# the icon's packer and the browser's build). Uses apt-get as root, or through sudo otherwise.
-# The README lists the run and the release packages too (a layout test checks that).
+# the commit's time and files, dpkg-dev for the packages' dependencies and the record of what
+# built them, zip, the cross compilers, the icon's packer and the browser's build). Uses apt-get
+# as root, or through sudo otherwise; with --list after the list's name, prints that list, a
+# package a line, and installs nothing. The README lists the run and the release packages too (a
+# layout test checks that).
 set -euo pipefail
 
 run_packages=(
@@ -31,7 +33,7 @@ test_packages=(
   g++-i686-linux-gnu qemu-user
   emscripten esbuild chromium python3
   lintian desktop-file-utils appstream
-  reuse
+  reuse git zip unzip
 )
 release_packages=(
   "${run_packages[@]}"
@@ -46,8 +48,12 @@ case "${1:-}" in
   run)  wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   release) wanted=("${release_packages[@]}") ;;
-  *)    echo "usage: $0 run|test|release" >&2; exit 2 ;;
+  *)    echo "usage: $0 run|test|release [--list]" >&2; exit 2 ;;
 esac
+if [[ ${2:-} == --list ]]; then
+  printf '%s\n' "${wanted[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -56,6 +56,9 @@ stage)
 
 files)
   (cd "$stage" && find . -not -type d | sed 's/^\.//') | same_as_expected "the installed files"
+  # The documents, pictures and entries are read, never run: no one may run them.
+  runnable=$(cd "$stage" && find . -type f -not -path './usr/bin/*' -perm /111)
+  [[ -z $runnable ]] || fail "installed as programs: $runnable"
   for program in quillmere quillmere-snapshot; do
     [[ -x $usr/bin/$program ]] || fail "$program is not executable"
     ! readelf -d "$usr/bin/$program" | grep -E 'RPATH|RUNPATH' ||
@@ -167,8 +170,30 @@ deb)
   ! awk '$2 != "root/root"' <<<"$listing" | grep . || fail "files not owned by root (above)"
   ! awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$listing" | grep . ||
     fail "folders without the permissions 755 (above)"
+  # Every file of the package carries the source's time, whoever built it and
+  # when: SOURCE_DATE_EPOCH if the build was given one, else the checked-out commit's, or in a
+  # source tree without git's history its top CMakeLists.txt's.
+  source_tree=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+  if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+    epoch=$SOURCE_DATE_EPOCH
+  elif [[ $(git -C "$source_tree" rev-parse --show-toplevel 2>/dev/null) == "$(realpath "$source_tree")" ]]; then
+    epoch=$(git -C "$source_tree" log -1 --format=%ct)
+  else
+    epoch=$(stat -c %Y "$source_tree/CMakeLists.txt")
+  fi
+  stamp=$(date -u -d "@$epoch" '+%F %T')
+  mkdir -p "$deb_work/members"
+  (cd "$deb_work/members" && ar x "$deb")
+  for member in "$deb_work"/members/*.tar.*; do
+    ! tar -tvf "$member" --full-time --utc | awk -v stamp="$stamp" '$4 " " $5 != stamp' | grep . ||
+      fail "members of $(basename "$member") without the time $stamp (above)"
+  done
   # Every file but the stripped programs is the staged install's own.
   dpkg-deb -x "$deb" "$deb_work/root"
+  manual_date=$(gunzip -c "$deb_work/root/usr/share/man/man1/quillmere-snapshot.1.gz" |
+    sed -n 's/^\.TH [^ ]* [^ ]* "\([^"]*\)".*/\1/p')
+  [[ $manual_date == "$(LC_ALL=C date -u -d "@$epoch" '+%B %Y')" ]] ||
+    fail "the snapshot tool's manual page is dated \"$manual_date\", not the source's month"
   grep -v '^/usr/bin/' "$expected_files" | while read -r file; do
     cmp -s "$deb_work/root$file" "$stage$file" || fail "$file differs from the staged one"
   done

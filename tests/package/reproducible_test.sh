@@ -7,10 +7,12 @@
 # (without its build folders) into two folders of WORK whose paths differ in length, and in
 # each, under umask 022 and 002 in turn, builds the Debian package (the run preset's tree and
 # CPack) and the Windows executable (the mingw-w64 preset, with the freeglut source tree
-# FREEGLUT, or a fetched one if empty, and its icon drawn by SNAPSHOT). The package is built
-# with SOURCE_DATE_EPOCH set, as the release command sets it, the executable without it.
-# VERSION is the project's. The two packages and the two executables must be the same to the
-# byte.
+# FREEGLUT, or a fetched one if empty, and its icon drawn by SNAPSHOT). The copies are source
+# archives without git's history, whose top CMakeLists.txt carries the source's time, as git
+# archive gives it: the first package is built with SOURCE_DATE_EPOCH set to that time, as the
+# release command sets it, the second without it, as a user's build is; the executables without
+# it. VERSION is the project's. The two packages and the two executables must be the same to the
+# byte, and the manual page's date the source's month.
 set -euo pipefail
 usage='usage: reproducible_test.sh SOURCE WORK SNAPSHOT FREEGLUT VERSION'
 source=$(cd "${1:?$usage}" && pwd)
@@ -27,14 +29,17 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-# Builds the package and the executable from a copy of the source in FOLDER under UMASK.
+# Builds the package and the executable from a copy of the source in FOLDER under UMASK, with
+# SOURCE_DATE_EPOCH given to the package's build if DATED is "dated".
 build_in() {
-  local folder=$1 mask=$2
+  local folder=$1 mask=$2 dated=$3
   mkdir -p "$folder"
   (
     umask "$mask"
     tar -C "$source" --exclude='./build*' --exclude=./dist --exclude=./.git -cf - . |
       tar -C "$folder" -xf -
+    touch -d "@$SOURCE_DATE_EPOCH" "$folder/CMakeLists.txt"
+    [[ $dated == dated ]] || unset SOURCE_DATE_EPOCH
     cd "$folder"
     cmake --preset run
     cmake --build --preset run --target quillmere quillmere-snapshot linux_install_files
@@ -52,11 +57,16 @@ build_in() {
   [[ ! -e $folder.destdir ]] ||
     fail "the build installed into DESTDIR: $(find "$folder.destdir" -type f | head -n 3)"
 }
-build_in "$work/a/quillmere" 022
-build_in "$work/second/copy/quillmere" 002
+build_in "$work/a/quillmere" 022 dated
+build_in "$work/second/copy/quillmere" 002 undated
 
 for file in "deb/quillmere_${version}_amd64.deb" build-mingw-w64/quillmere.exe; do
   cmp "$work/a/quillmere/$file" "$work/second/copy/quillmere/$file" ||
     fail "$(basename "$file") differs between the two folders"
 done
+manual=$(dpkg-deb --fsys-tarfile "$work/a/quillmere/deb/quillmere_${version}_amd64.deb" |
+  tar -xOf - ./usr/share/man/man1/quillmere-snapshot.1.gz | gunzip -c |
+  sed -n 's/^\.TH [^ ]* [^ ]* "\([^"]*\)".*/\1/p')
+[[ $manual == "$(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%B %Y')" ]] ||
+  fail "the snapshot tool's manual page is dated \"$manual\", not the source's month"
 echo "PASS: the package and the executable are the same from both folders"

@@ -13,6 +13,8 @@
 #   run_command        run.sh builds and starts the program on a display, and without one
 #                      draws the animation into build/quillmere.gif
 #   test_command       test.sh installs the test list, then runs the three workflows
+#   private_apt        the private apt configuration that the package fetchers use
+#                      (scripts/private-apt.sh) runs none of the machine's update hooks
 #   test_packages      every program and library that the test tree's configuration found, and
 #                      every program that the tests run by name, comes from a package that the
 #                      test list installs (itself, or one it depends on) or from an Essential or
@@ -38,6 +40,7 @@ programs_run=(
   lintian desktop-file-validate appstreamcli dpkg-deb man
   arm-linux-gnueabi-g++ aarch64-linux-gnu-g++ i686-linux-gnu-g++ qemu-arm qemu-aarch64 qemu-i386
   x86_64-w64-mingw32-g++ emcc node
+  git zip zipinfo dpkg-genbuildinfo
 )
 
 top=$work/top
@@ -251,6 +254,29 @@ test_command)
     echo 'libgtest-dev deinstall ok config-files' >"$work/statuses"
     run_setup STAND_IN_FAILING="$failing" test.sh
     expect_run "${failing:-no failure}" "$expected" "$calls"
+  done
+  ;;
+
+private_apt)
+  # A machine whose apt configuration has a hook of each kind that an update runs, read through
+  # APT_CONFIG in place of the system's, with the real apt-config.
+  rm -rf "${work:?}/etc"
+  mkdir -p "$work/etc/apt.conf.d"
+  hooks=(APT::Update::Pre-Invoke APT::Update::Post-Invoke APT::Update::Post-Invoke-Success)
+  for hook in "${hooks[@]}"; do
+    echo "$hook { \"touch $work/ran\"; };" >>"$work/etc/apt.conf.d/50hooks"
+  done
+  echo "Dir::Etc::Parts \"$work/etc/apt.conf.d\";" >"$work/etc/apt.conf"
+  export APT_CONFIG=$work/etc/apt.conf
+  for hook in "${hooks[@]}"; do
+    apt-config dump "$hook" | grep -qF "$work/ran" || fail "the machine's $hook is not set up"
+  done
+  # shellcheck source=scripts/private-apt.sh
+  source "$source/scripts/private-apt.sh"
+  private_apt "$work/private" deb
+  for hook in "${hooks[@]}"; do
+    ! apt-config "${apt_options[@]}" dump "$hook" | grep -F "$work/ran" ||
+      fail "the private configuration keeps the machine's $hook (above)"
   done
   ;;
 

@@ -6,7 +6,9 @@
 # objdump and xmllint: executable_test.sh CHECK BUILD VERSION OBJDUMP, BUILD the Windows build and
 # VERSION the project's, checks one of
 #   stripped   it is under 600 KB and carries no symbols and no debug information
-#   version    its version information names the program and VERSION
+#   version    its version information names the program and VERSION, in its strings and in
+#              the numbers that Explorer and installers read, and its translation names the
+#              string block that holds them
 #   manifest   its manifest is well-formed XML, names the executable's own processor, asks for the
 #              rights of whoever starts it and no more, asks for per-monitor DPI awareness
 #              (version 2, with the older forms for older Windows) and names Windows 7 to 11 as
@@ -54,6 +56,17 @@ version_string() {
   grep -A1 -xF "$1" "$work/strings" | sed -n 2p
 }
 
+# The bytes of FILE as " xx" each, in hexadecimal: a search for " xx xx" finds whole bytes only.
+hex_bytes() {
+  od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/ $//'
+}
+
+# The 32-bit little-endian number at byte OFFSET of BYTES (as hex_bytes writes them).
+word32() {
+  local digits=${1:3*$2:12}
+  echo $((16#${digits:10:2}${digits:7:2}${digits:4:2}${digits:1:2}))
+}
+
 # The value of an XPath expression over the manifest, as a string ("" for none); the expressions
 # match elements by local-name(), whatever their namespace.
 manifest_string() {
@@ -87,6 +100,33 @@ $(cat "$work/strings")"
     [[ $(version_string OriginalFilename) == quillmere.exe ]] ||
       fail "OriginalFilename is \"$(version_string OriginalFilename)\""
     [[ -n $(version_string FileDescription) ]] || fail "no FileDescription"
+    # The fixed part: after its signature 0xFEEF04BD and the structure's version, the file's and
+    # the product's versions, each as MAJOR<<16|MINOR then PATCH<<16|BUILD.
+    hex=$(hex_bytes "$work/version.res")
+    before=${hex%%" bd 04 ef fe"*}
+    [[ $before != "$hex" ]] || fail "the version information has no fixed part"
+    fixed=$((${#before} / 3))
+    IFS=. read -r major minor patch <<<"$version"
+    expected=$(((major << 16) | minor)):$((patch << 16))
+    for row in FILEVERSION:8 PRODUCTVERSION:16; do
+      at=$((fixed + ${row#*:}))
+      numbers=$(word32 "$hex" "$at"):$(word32 "$hex" $((at + 4)))
+      [[ $numbers == "$expected" ]] ||
+        fail "${row%:*} reads $((${numbers%:*} >> 16)).$((${numbers%:*} & 65535)).$((${numbers#*:} >> 16)).$((${numbers#*:} & 65535)), not $version.0"
+    done
+    # Translation's language and code page, two 16-bit numbers after its UTF-16 name, aligned to
+    # 4 bytes, name the string block to read, as 8 hexadecimal digits.
+    printf 'Translation\0' | iconv -t UTF-16LE >"$work/translation"
+    name=$(hex_bytes "$work/translation")
+    before=${hex%%"$name"*}
+    [[ $before != "$hex" ]] || fail "the version information has no Translation"
+    at=$(((${#before} + ${#name}) / 3))
+    at=$(((at + 3) / 4 * 4))
+    pair=$(word32 "$hex" "$at")
+    translation=$(printf '%04X%04X' $((pair & 65535)) $((pair >> 16)))
+    block=$(grep -A1 -xF StringFileInfo "$work/strings" | sed -n 2p)
+    [[ $translation == "$block" ]] ||
+      fail "Translation names the string block $translation, the strings are in $block"
     echo "PASS (version): $version"
     ;;
   manifest)
