@@ -73,6 +73,14 @@ class EngineTest(unittest.TestCase):
     def status(self):
         return self.page.evaluate("document.getElementById('status').textContent")
 
+    def wait_drawn(self, expression):
+        """Waits until an expression on the counters is true, failing at once with the page's
+        message if the program cannot run."""
+        self.page.wait_for("document.getElementById('status').dataset.state === 'failed' || (%s)"
+                           % expression)
+        self.assertNotEqual(self.page.evaluate("document.getElementById('status').dataset.state"),
+                            'failed', self.status())
+
     def click_canvas(self):
         x, y, width, height = self.canvas()
         self.page.click(x + width / 2, y + height / 2)
@@ -131,7 +139,7 @@ class Pictures(EngineTest):
             for frame in page_test.FRAMES:
                 with self.subTest(size='%dx%d' % (width, height), frame=frame):
                     self.open('?size=%dx%d&frame=%d' % (width, height, frame), width + 100, height + 100)
-                    self.page.wait_for('quillmere.frames === 1')
+                    self.wait_drawn('quillmere.frames === 1')
                     self.assertEqual(self.drawing_buffer(), [width, height])
                     self.assert_stopped()
                     self.assertEqual(self.counters(), [1, frame, False])
@@ -143,7 +151,7 @@ class Pictures(EngineTest):
     def test_the_next_frame_does_not_match(self):
         # The comparison sees one step's difference in this engine's pictures too.
         self.open('?size=240x320&frame=51')
-        self.page.wait_for('quillmere.frames === 1')
+        self.wait_drawn('quillmere.frames === 1')
         self.assertGreater(page_test.outliers(self.canvas_picture(), page_test.snapshot(240, 320, 52)),
                            10 * page_test.OUTLIERS)
 
@@ -154,7 +162,7 @@ class Loop(EngineTest):
 
     def test_one_pass_per_animation_frame(self):
         self.open()
-        self.page.wait_for('quillmere.frames > 0')
+        self.wait_drawn('quillmere.frames > 0')
         passes, ticks = self.page.evaluate(
             "new Promise(function(resolve) {"
             "  var first = quillmere.frames, ticks = 0;"
@@ -168,7 +176,7 @@ class Loop(EngineTest):
 
     def test_up_key_ends_on_the_frame_of_its_steps(self):
         self.open()
-        self.page.wait_for('quillmere.frames > 10')
+        self.wait_drawn('quillmere.frames > 10')
         # Another key changes nothing.
         self.page.press_key('ArrowDown')
         self.assert_animating()
@@ -185,7 +193,7 @@ class Menu(EngineTest):
 
     def test_quit_ends_the_program(self):
         self.open()
-        self.page.wait_for('quillmere.frames > 10')
+        self.wait_drawn('quillmere.frames > 10')
         self.page.click(50, 60)
         self.page.wait_for('quillmere.menuOpen')
         left, top, labels = self.page.evaluate(
@@ -206,7 +214,7 @@ class Menu(EngineTest):
 
     def test_click_elsewhere_closes_the_menu(self):
         self.open()
-        self.page.wait_for('quillmere.frames > 0')
+        self.wait_drawn('quillmere.frames > 0')
         self.click_canvas()
         self.page.wait_for('quillmere.menuOpen')
         self.page.click(20, 20)
@@ -246,18 +254,18 @@ class Offline(EngineTest):
     def test_runs_with_the_server_gone(self):
         server, _ = page_test.serve_copy(self)
         self.open(server=server)
-        self.page.wait_for('quillmere.frames > 0')
+        self.wait_drawn('quillmere.frames > 0')
         self.page.wait_for('navigator.serviceWorker.controller !== null', page_test.WORKER_TIMEOUT)
         kept = page_test.kept_files(self.page)
         self.assertEqual(len(kept), 1, kept)
         self.assertEqual(kept[0][1], [name for name in page_test.PAGE_FILES if name != 'sw.js'])
         server.close()
         self.open('?frame=51', server=server)
-        self.page.wait_for('quillmere.frames === 1')
+        self.wait_drawn('quillmere.frames === 1')
         self.assertTrue(self.page.evaluate('navigator.serviceWorker.controller !== null'))
         self.assert_shows_frame(51)
         self.open(server=server)
-        self.page.wait_for('quillmere.frames > 0')
+        self.wait_drawn('quillmere.frames > 0')
         self.assert_animating()
         self.assert_quiet_console()
 
@@ -277,7 +285,7 @@ class ContextLoss(EngineTest):
 
     def test_animation_goes_on_from_its_pose(self):
         self.open()
-        self.page.wait_for('quillmere.frames > 5')
+        self.wait_drawn('quillmere.frames > 5')
         self.lose_and_restore('running')
         frames = self.counters()[0]
         self.assert_animating()
@@ -288,7 +296,7 @@ class ContextLoss(EngineTest):
 
     def test_still_drawn_again(self):
         self.open('?frame=51')
-        self.page.wait_for('quillmere.frames === 1')
+        self.wait_drawn('quillmere.frames === 1')
         self.lose_and_restore('still')
         self.assertEqual(self.counters(), [1, 51, False])
         self.assert_shows_frame(51)
