@@ -80,6 +80,15 @@ def end(process):
         process.wait()
 
 
+def group_alive(group):
+    """Whether a process of a process group is still running."""
+    try:
+        os.killpg(group, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 def wait_for_value(read, what):
     """The first true value that read() gives within browser.TIMEOUT."""
     deadline = time.monotonic() + browser.TIMEOUT
@@ -220,8 +229,9 @@ class WebKit(Driver):
                                XDG_DATA_HOME=os.path.join(self.profile, 'data'),
                                XDG_CACHE_HOME=os.path.join(self.profile, 'cache'),
                                XDG_CONFIG_HOME=os.path.join(self.profile, 'config'))
+            # In a process group of its own, which the browser's processes join.
             self.driver = subprocess.Popen(
-                [WEBKIT_DRIVER, '--port=%d' % self.port], env=environment,
+                [WEBKIT_DRIVER, '--port=%d' % self.port], env=environment, start_new_session=True,
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for_value(self.ready, 'WebKitWebDriver never became ready')
             arguments = ['--automation'] + ([] if webgl else ['--enable-webgl=false'])
@@ -288,6 +298,11 @@ class WebKit(Driver):
                 pass
         if self.driver is not None:
             end(self.driver)
+            # The browser's processes end on their own once the session is gone, still writing
+            # to the profile meanwhile (Mesa's shader cache); the profile goes after them.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and group_alive(self.driver.pid):
+                time.sleep(0.05)
         self.display.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 

@@ -86,7 +86,9 @@ class EngineTest(unittest.TestCase):
         self.page.click(x + width / 2, y + height / 2)
 
     def assert_quiet_console(self):
-        """No warning, error or uncaught exception, where the engine's protocol hears them."""
+        """No warning, error or uncaught exception, where the engine's protocol hears them:
+        classic WebDriver (WebKit) hears none, so there a failure shows only through the page's
+        own state and pictures, which every case checks."""
         if self.page.console is not None:
             self.assertEqual(self.page.console, [])
 
