@@ -31,7 +31,7 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   g++-arm-linux-gnueabi binutils-arm-linux-gnueabi g++-aarch64-linux-gnu binutils-aarch64-linux-gnu
   g++-i686-linux-gnu qemu-user
-  emscripten esbuild chromium python3
+  emscripten esbuild chromium webkit2gtk-driver firefox-esr python3
   lintian desktop-file-utils appstream
   reuse git zip unzip
 )

@@ -1,0 +1,309 @@
+# SPDX-FileCopyrightText: 2026 The Quillmere developers
+# SPDX-License-Identifier: Zlib
+
+"""The page in one browser engine, as the phones' browsers meet it: its stills against the
+snapshot tool's frames, the animation's pace, the up key and the menu's Quit, the parameters
+refused, the message without WebGL, offline from the service worker, and a lost context given
+back. The same cases run in each engine, through engines.py's drivers.
+
+Run as python3 -m unittest engines_test.CLASS, with QUILLMERE_ENGINE the engine (chromium,
+webkit or firefox) and the variables that page_test.py reads (the page's folder, the snapshot
+tool)."""
+import os
+import sys
+import time
+import unittest
+
+import browser
+import engines
+import page_test
+
+# The engine under test.
+ENGINE = os.environ.get('QUILLMERE_ENGINE', 'chromium')
+
+# The viewport of a case that asks for none, in CSS pixels: room for the picture and the status
+# line below it.
+VIEWPORT = (800, 600)
+
+
+class EngineTest(unittest.TestCase):
+    """One server and one browser of the engine for the cases of a class."""
+
+    # Whether the class's browser has WebGL.
+    webgl = True
+
+    @classmethod
+    def setUpClass(cls):
+        page_test.check_page_folder()
+        if not os.access(page_test.SNAPSHOT_TOOL, os.X_OK):
+            raise RuntimeError('QUILLMERE_SNAPSHOT must name the snapshot tool')
+        cls.server = browser.PageServer(page_test.PAGE_FOLDER)
+        try:
+            cls.page = engines.start(ENGINE, cls.webgl)
+        except Exception:
+            cls.server.close()
+            raise
+        print('%s: %s' % (ENGINE, cls.page.version), file=sys.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        cls.server.close()
+
+    def open(self, query='', width=VIEWPORT[0], height=VIEWPORT[1], server=None):
+        self.page.open((server or self.server).address + 'index.html' + query, width, height)
+
+    def counters(self):
+        return self.page.evaluate('[quillmere.frames, quillmere.steps, quillmere.ended]')
+
+    def canvas(self):
+        """The canvas's place and size on the page, in CSS pixels: x, y, width, height."""
+        return self.page.evaluate(
+            "(function() { var box = document.getElementById('canvas').getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]; })()")
+
+    def drawing_buffer(self):
+        return self.page.evaluate(
+            "(function() { var canvas = document.getElementById('canvas');"
+            " return [canvas.width, canvas.height]; })()")
+
+    def canvas_picture(self):
+        return self.page.screenshot(*self.canvas())
+
+    def status(self):
+        return self.page.evaluate("document.getElementById('status').textContent")
+
+    def wait_drawn(self, expression):
+        """Waits until an expression on the counters is true, failing at once with the page's
+        message if the program cannot run."""
+        self.page.wait_for("document.getElementById('status').dataset.state === 'failed' || (%s)"
+                           % expression)
+        self.assertNotEqual(self.page.evaluate("document.getElementById('status').dataset.state"),
+                            'failed', self.status())
+
+    def click_canvas(self):
+        x, y, width, height = self.canvas()
+        self.page.click(x + width / 2, y + height / 2)
+
+    def assert_quiet_console(self):
+        """No warning, error or uncaught exception, where the engine's protocol hears them:
+        classic WebDriver (WebKit) hears none, so there a failure shows only through the page's
+        own state and pictures, which every case checks."""
+        if self.page.console is not None:
+            self.assertEqual(self.page.console, [])
+
+    def assert_failed(self, *words):
+        """The page shows a failure message with each of the words, and nothing runs."""
+        self.page.wait_for("document.getElementById('status').dataset.state === 'failed'")
+        text = self.status()
+        for word in words:
+            self.assertIn(word, text)
+
+    def assert_animating(self):
+        """Frames and steps advance, one step with each frame."""
+        self.page.wait_for('quillmere.ended || quillmere.frames > %d' % (self.counters()[0] + 5))
+        after = self.counters()
+        self.assertFalse(after[2], 'the program ended')
+        self.assertEqual(after[0], after[1], 'frames and steps differ')
+
+    def assert_stopped(self):
+        before = self.counters()
+        time.sleep(page_test.WATCH / 2)
+        self.assertEqual(self.counters(), before, 'the loop goes on')
+
+    def assert_shows_frame(self, frame):
+        """The canvas shows the snapshot tool's frame, and not the one before or after it."""
+        width, height = self.drawing_buffer()
+        picture = self.canvas_picture()
+        near = page_test.outliers(picture, page_test.snapshot(width, height, frame))
+        for other in (frame - 1, frame + 1):
+            if other >= 0:
+                far = page_test.outliers(picture, page_test.snapshot(width, height, other))
+                self.assertLess(near * page_test.NEARER, far,
+                                'the canvas shows frame %d no nearer than frame %d' % (frame, other))
+
+    def assert_ended(self):
+        """The program ended: the loop stopped, the page says so, and the canvas still shows the
+        last frame, which pass N drew after N - 1 steps."""
+        self.page.wait_for('quillmere.ended')
+        self.assert_stopped()
+        frames, steps, _ = self.counters()
+        self.assertEqual(frames, steps)
+        self.assertIn('The program has ended', self.status())
+        self.assert_shows_frame(frames - 1)
+
+
+class Pictures(EngineTest):
+    """?size=WxH&frame=N shows the snapshot tool's frame N, at one device pixel per CSS pixel."""
+
+    def test_stills_match_the_snapshot_tool(self):
+        for width, height in page_test.SIZES:
+            for frame in page_test.FRAMES:
+                with self.subTest(size='%dx%d' % (width, height), frame=frame):
+                    self.open('?size=%dx%d&frame=%d' % (width, height, frame), width + 100, height + 100)
+                    self.wait_drawn('quillmere.frames === 1')
+                    self.assertEqual(self.drawing_buffer(), [width, height])
+                    self.assert_stopped()
+                    self.assertEqual(self.counters(), [1, frame, False])
+                    picture = self.canvas_picture()
+                    self.assertLessEqual(page_test.outliers(
+                        picture, page_test.snapshot(width, height, frame)), page_test.OUTLIERS)
+                    self.assert_quiet_console()
+
+    def test_the_next_frame_does_not_match(self):
+        # The comparison sees one step's difference in this engine's pictures too.
+        self.open('?size=240x320&frame=51')
+        self.wait_drawn('quillmere.frames === 1')
+        self.assertGreater(page_test.outliers(self.canvas_picture(), page_test.snapshot(240, 320, 52)),
+                           10 * page_test.OUTLIERS)
+
+
+class Loop(EngineTest):
+    """The animation: one idle step with each display, one pass per animation frame, and the up
+    key ending it on the frame of as many steps."""
+
+    def test_one_pass_per_animation_frame(self):
+        self.open()
+        self.wait_drawn('quillmere.frames > 0')
+        passes, ticks = self.page.evaluate(
+            "new Promise(function(resolve) {"
+            "  var first = quillmere.frames, ticks = 0;"
+            "  function tick() {"
+            "    if (++ticks === 60) resolve([quillmere.frames - first, ticks]);"
+            "    else requestAnimationFrame(tick);"
+            "  }"
+            "  requestAnimationFrame(tick); })")
+        self.assertLessEqual(abs(passes - ticks), 1)
+        self.assert_animating()
+
+    def test_up_key_ends_on_the_frame_of_its_steps(self):
+        self.open()
+        self.wait_drawn('quillmere.frames > 10')
+        # Another key changes nothing.
+        self.page.press_key('ArrowDown')
+        self.assert_animating()
+        self.page.press_key('ArrowUp')
+        self.assert_ended()
+        self.assert_quiet_console()
+        # Once ended, the menu no longer opens.
+        self.click_canvas()
+        self.assertFalse(self.page.evaluate('quillmere.menuOpen'))
+
+
+class Menu(EngineTest):
+    """The left button's pop-up menu with its one entry, "Quit"."""
+
+    def test_quit_ends_the_program(self):
+        self.open()
+        self.wait_drawn('quillmere.frames > 10')
+        self.page.click(50, 60)
+        self.page.wait_for('quillmere.menuOpen')
+        left, top, labels = self.page.evaluate(
+            "(function() { var menu = document.querySelector('[role=menu]');"
+            " var box = menu.getBoundingClientRect();"
+            " return [box.left, box.top, Array.from(menu.querySelectorAll('[role=menuitem]'))"
+            ".map(function(item) { return item.textContent; })]; })()")
+        self.assertEqual((left, top, labels), (50, 60, ['Quit']))
+        # The loop waits while the menu is open.
+        self.assert_stopped()
+        x, y = self.page.evaluate(
+            "(function() { var box = document.querySelector('[role=menuitem]').getBoundingClientRect();"
+            " return [box.left + box.width / 2, box.top + box.height / 2]; })()")
+        self.page.click(x, y)
+        self.assert_ended()
+        self.assertEqual(self.page.evaluate("document.querySelectorAll('[role=menu]').length"), 0)
+        self.assert_quiet_console()
+
+    def test_click_elsewhere_closes_the_menu(self):
+        self.open()
+        self.wait_drawn('quillmere.frames > 0')
+        self.click_canvas()
+        self.page.wait_for('quillmere.menuOpen')
+        self.page.click(20, 20)
+        self.page.wait_for('!quillmere.menuOpen')
+        self.assert_animating()
+
+
+class Parameters(EngineTest):
+    """Values of the page's parameters that it refuses, each with its message and nothing
+    drawn."""
+
+    def test_refused(self):
+        for query, words in page_test.Parameters.REFUSED:
+            with self.subTest(query=query):
+                self.open(query)
+                self.assert_failed(*words)
+                self.assertEqual(self.page.evaluate(
+                    "[window.quillmere === undefined, document.getElementById('canvas').hidden]"),
+                    [True, True])
+
+
+class NoWebGl(EngineTest):
+    """A browser of the engine with WebGL turned off."""
+
+    webgl = False
+
+    def test_message(self):
+        self.open()
+        self.assert_failed('cannot draw', 'WebGL')
+        self.assertTrue(self.page.evaluate("document.getElementById('canvas').hidden"))
+        self.assert_quiet_console()
+
+
+class Offline(EngineTest):
+    """After a first visit, the page runs from its service worker with its server gone."""
+
+    def test_runs_with_the_server_gone(self):
+        server, _ = page_test.serve_copy(self)
+        self.open(server=server)
+        self.wait_drawn('quillmere.frames > 0')
+        self.page.wait_for('navigator.serviceWorker.controller !== null', page_test.WORKER_TIMEOUT)
+        kept = page_test.kept_files(self.page)
+        self.assertEqual(len(kept), 1, kept)
+        self.assertEqual(kept[0][1], [name for name in page_test.PAGE_FILES if name != 'sw.js'])
+        server.close()
+        self.open('?frame=51', server=server)
+        self.wait_drawn('quillmere.frames === 1')
+        self.assertTrue(self.page.evaluate('navigator.serviceWorker.controller !== null'))
+        self.assert_shows_frame(51)
+        self.open(server=server)
+        self.wait_drawn('quillmere.frames > 0')
+        self.assert_animating()
+        self.assert_quiet_console()
+
+
+class ContextLoss(EngineTest):
+    """A drawing context that the browser takes away and gives back (WEBGL_lose_context, which
+    every engine here has): the page waits, says so, and goes on from its pose."""
+
+    def lose_and_restore(self, state):
+        self.page.evaluate("(function() { window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
+                           " loser.loseContext(); })()")
+        self.page.wait_for("document.getElementById('status').dataset.state === 'lost'")
+        self.assertIn('drawing context', self.status())
+        self.assert_stopped()
+        self.page.evaluate('loser.restoreContext()')
+        self.page.wait_for("document.getElementById('status').dataset.state === %r" % state)
+
+    def test_animation_goes_on_from_its_pose(self):
+        self.open()
+        self.wait_drawn('quillmere.frames > 5')
+        self.lose_and_restore('running')
+        frames = self.counters()[0]
+        self.assert_animating()
+        self.page.press_key('ArrowUp')
+        self.assert_ended()
+        self.assertGreater(self.counters()[0], frames)
+        self.assert_quiet_console()
+
+    def test_still_drawn_again(self):
+        self.open('?frame=51')
+        self.wait_drawn('quillmere.frames === 1')
+        self.lose_and_restore('still')
+        self.assertEqual(self.counters(), [1, 51, False])
+        self.assert_shows_frame(51)
+        self.assert_quiet_console()
+
+
+if __name__ == '__main__':
+    unittest.main()
