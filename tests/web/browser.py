@@ -318,13 +318,15 @@ class Browser:
         self.touch_start(x, y)
         self.touch_end()
 
-    def press_key(self, key, code, key_code, modifiers=0):
-        """A press and a release of a key: its DOM key and code, its Windows key code, and the
-        modifiers held (DevTools' bits: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift)."""
-        for kind in ('rawKeyDown', 'keyUp'):
+    def press_key(self, key, code, key_code, modifiers=0, text=None):
+        """A press and a release of a key: its DOM key and code, its Windows key code, the
+        modifiers held (DevTools' bits: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift) and the text that it
+        types, if any (Enter's '\r' activates a button)."""
+        typed = {'text': text} if text else {}
+        for kind in ('keyDown' if text else 'rawKeyDown', 'keyUp'):
             self.command('Input.dispatchKeyEvent', type=kind, key=key, code=code,
                          windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
-                         modifiers=modifiers)
+                         modifiers=modifiers, **(typed if kind == 'keyDown' else {}))
 
     def close(self):
         if self.socket is not None:

@@ -176,7 +176,25 @@ class PageTest(unittest.TestCase):
             " return [canvas.width, canvas.height]; })()")
 
     def canvas_picture(self):
-        return self.browser.screenshot(*self.canvas())
+        """The canvas as the screen shows it, without the status line over its foot."""
+        self.browser.evaluate("document.getElementById('panel').style.visibility = 'hidden'")
+        try:
+            return self.browser.screenshot(*self.canvas())
+        finally:
+            self.browser.evaluate("document.getElementById('panel').style.visibility = ''")
+
+    def box(self, selector):
+        """The place and size of the first element that a selector finds, in CSS pixels: x, y,
+        width, height; None if it is hidden."""
+        return self.browser.evaluate(
+            "(function(element) { if (element.hidden) return null;"
+            " var box = element.getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]; })"
+            "(document.querySelector(%r))" % selector)
+
+    def centre(self, selector):
+        x, y, width, height = self.box(selector)
+        return x + width / 2, y + height / 2
 
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
@@ -258,7 +276,7 @@ class Pictures(PageTest):
         cases = [(2, frame) for frame in FRAMES] + [(3, 51)]
         for scale, frame in cases:
             with self.subTest(scale=scale, frame=frame):
-                self.open('?frame=%d' % frame, 400, 400, scale)
+                self.open('?size=240x320&frame=%d' % frame, 400, 400, scale)
                 self.browser.wait_for('quillmere.frames === 1')
                 self.assertEqual(self.canvas()[2:], [240, 320])
                 self.assertEqual(self.drawing_buffer(), [240 * scale, 320 * scale])
@@ -291,7 +309,7 @@ class Pictures(PageTest):
 
     def test_the_next_frame_does_not_match(self):
         # The comparison sees one step's difference: the still is not the following frame's.
-        self.open('?frame=51')
+        self.open('?size=240x320&frame=51')
         self.browser.wait_for('quillmere.frames === 1')
         self.assertGreater(outliers(self.canvas_picture(), snapshot(240, 320, 52)), 10 * OUTLIERS)
 
@@ -446,7 +464,8 @@ class Keys(PageTest):
 
 
 class Menu(PageTest):
-    """The left button's pop-up menu with its one entry, "Quit"."""
+    """The left button's pop-up menu with its one entry, "Quit", opened by a click on the
+    picture."""
 
     def open_menu(self, x, y):
         self.browser.click(x, y)
@@ -457,37 +476,62 @@ class Menu(PageTest):
             " var items = Array.from(menu.querySelectorAll('[role=menuitem]'));"
             " return [box.left, box.top, items.map(function(item) { return item.textContent; })]; })()")
 
+    def menu_box(self):
+        """The open menu's left, top, right and bottom, and its entry's width and height."""
+        return self.browser.evaluate(
+            "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
+            " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
+            " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+
     def test_left_click_opens_the_menu_at_the_pointer(self):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
-        for x, y in ((50, 60), (200, 300)):
+        # Anywhere on the picture, the status line over its foot too, where the menu (46
+        # pixels high) ends at the pointer: a point, and the menu's top there.
+        for x, y, menu_top in ((50, 60, 60), (200, 300, 300), (400, 590, 544)):
             with self.subTest(x=x, y=y):
                 left, top, labels = self.open_menu(x, y)
-                self.assertEqual((left, top, labels), (x, y, ['Quit']))
+                self.assertEqual((left, top, labels), (x, menu_top, ['Quit']))
                 # The loop waits while the menu is open.
                 self.assert_stopped()
                 self.browser.click(5, 315)
                 self.browser.wait_for('!quillmere.menuOpen')
 
     def test_press_outside_the_canvas_opens_nothing(self):
-        self.open()
+        # A canvas of a given size, in the middle of the window: beside it, above it and below.
+        self.open('?size=240x320')
         self.browser.wait_for('quillmere.frames > 0')
-        # Beside the canvas, below it on the status line, and under it.
-        for x, y in ((400, 100), (20, 330), (120, 500)):
+        self.assertEqual(self.canvas(), [280, 140, 240, 320])
+        for x, y in ((100, 300), (700, 300), (400, 100), (400, 500)):
             with self.subTest(x=x, y=y):
                 self.browser.click(x, y)
                 self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
                 self.assert_animating()
 
-    def test_menu_inside_the_window_near_each_corner(self):
-        # The canvas fills the visible area of a window of the device's size (and the width of
-        # the scroll bar that the status line below brings); the menu is a finger's target.
-        self.open('', 240, 320)
-        scroll_bar = self.browser.evaluate('window.innerWidth - document.documentElement.clientWidth')
-        self.open('', 240 + scroll_bar, 320)
+    def test_drag_opens_nothing(self):
+        # A press that moves farther than a wobble before its release is no click: nor is a
+        # press on the picture released beside it.
+        self.open('?size=240x320')
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertEqual(self.browser.evaluate(
-            '[document.documentElement.clientWidth, document.documentElement.clientHeight]'), [240, 320])
+        for end in ((420, 300), (400, 318), (600, 300)):
+            with self.subTest(end=end):
+                self.browser.command('Input.dispatchMouseEvent', type='mouseMoved', x=400, y=300)
+                self.browser.mouse('mousePressed', 400, 300, 'left')
+                self.browser.command('Input.dispatchMouseEvent', type='mouseMoved', x=end[0],
+                                     y=end[1], button='left', buttons=1)
+                self.browser.mouse('mouseReleased', end[0], end[1], 'left')
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+                self.assert_animating()
+        # A wobble is still a click.
+        self.browser.mouse('mousePressed', 400, 300, 'left')
+        self.browser.mouse('mouseReleased', 405, 296, 'left')
+        self.browser.wait_for('quillmere.menuOpen')
+
+    def test_menu_inside_the_window_near_each_corner(self):
+        # The canvas fills a window of the device's size; the menu is a finger's target.
+        self.open('', 240, 320)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.canvas(), [0, 0, 240, 320])
         # The menu's size, for the points where it fits exactly: its right edge, its bottom edge
         # or both on the window's.
         self.open_menu(120, 160)
@@ -503,10 +547,7 @@ class Menu(PageTest):
             with self.subTest(x=x, y=y):
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
-                left, top, right, bottom, item_width, item_height = self.browser.evaluate(
-                    "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
-                    " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
-                    " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+                left, top, right, bottom, item_width, item_height = self.menu_box()
                 self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
                 self.browser.wait_for('!quillmere.menuOpen')
                 self.assertGreaterEqual(min(left, top), 0)
@@ -522,6 +563,21 @@ class Menu(PageTest):
                 if y + height <= 320:
                     self.assertEqual(top, y, 'the menu fits below the pointer, yet opens above it')
 
+    def test_menu_in_a_window_smaller_than_it(self):
+        # Neither side has room for the menu: it starts at the window's top left corner, its
+        # entry still whole, and does not go off the window's start. (It covers the window:
+        # a new page for each point.)
+        for x, y in ((5, 5), (30, 15), (55, 25)):
+            with self.subTest(x=x, y=y):
+                self.open('', 60, 30)
+                self.browser.wait_for('quillmere.frames > 0')
+                self.browser.click(x, y)
+                self.browser.wait_for('quillmere.menuOpen')
+                left, top, right, bottom, item_width, item_height = self.menu_box()
+                self.assertGreater(right - left, 60)
+                self.assertEqual((left, top), (0, 0))
+                self.assertGreaterEqual(item_height, 44)
+
     def test_other_buttons_open_nothing(self):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
@@ -532,12 +588,12 @@ class Menu(PageTest):
                 self.assert_animating()
 
     def test_click_elsewhere_closes_the_menu(self):
-        self.open()
+        self.open('?size=240x320')
         self.browser.wait_for('quillmere.frames > 0')
-        # On the canvas outside the menu, and on the page below the canvas.
-        for x, y in ((20, 20), (120, 340)):
+        # On the canvas outside the menu, and on the page beside the canvas.
+        for x, y in ((300, 160), (100, 300)):
             with self.subTest(x=x, y=y):
-                self.open_menu(120, 160)
+                self.open_menu(400, 300)
                 self.browser.click(x, y)
                 self.browser.wait_for('!quillmere.menuOpen')
                 self.assertEqual(self.browser.evaluate(
@@ -566,14 +622,19 @@ class Parameters(PageTest):
     """The page's size and frame parameters: accepted within their ranges, anything else refused
     with a message and nothing drawn."""
 
-    # A query, and the canvas's size and the still's frame (None: the animation) that follow.
-    ACCEPTED = (('', 240, 320, None),
-                ('?size=320x240', 320, 240, None),
-                ('?frame=0&size=100x50', 100, 50, 0),
-                ('?size=48x48', 48, 48, None),
-                ('?size=4096x48&frame=3', 4096, 48, 3),
-                ('?frame=051', 240, 320, 51),
-                ('?frame=1000000', 240, 320, 1000000))
+    # A query in a window of 4200x600, and the canvas's size, its drawing buffer's and the
+    # still's frame (None: the animation) that follow. Without a size the canvas fills the
+    # window, its buffer kept to 4096 pixels a side in its shape. Parameters that the page does
+    # not take, as messengers and launchers add them, change nothing.
+    ACCEPTED = (('', [4200, 600], [4096, 585], None),
+                ('?size=320x240', [320, 240], [320, 240], None),
+                ('?frame=0&size=100x50', [100, 50], [100, 50], 0),
+                ('?size=48x48', [48, 48], [48, 48], None),
+                ('?size=4096x48&frame=3', [4096, 48], [4096, 48], 3),
+                ('?frame=051', [4200, 600], [4096, 585], 51),
+                ('?frame=1000000', [4200, 600], [4096, 585], 1000000),
+                ('?utm_source=homescreen&fbclid=IwAR0x-Yz', [4200, 600], [4096, 585], None),
+                ('?fbclid=a&size=320x240&frames=5&frame=7&fbclid=b', [320, 240], [320, 240], 7))
 
     # A refused query, and the words its message must have: the parameter, what it takes.
     REFUSED = (('?size=0x0', ['"0x0"', 'size takes WxH', '48 to 4096']),
@@ -596,15 +657,15 @@ class Parameters(PageTest):
                ('?frame=%2B5', ['"+5"', 'frame takes']),
                ('?size=0x0&size=240x320', ['size is given 2 times']),
                ('?frame=5&frame=5', ['frame is given 2 times']),
-               ('?frames=5', ['no parameter "frames"', 'size and frame']))
+               ('?fbclid=x&size=1x1', ['"1x1"', 'size takes']))
 
     def test_accepted(self):
-        for query, width, height, frame in self.ACCEPTED:
+        for query, size, buffer, frame in self.ACCEPTED:
             with self.subTest(query=query):
                 self.open(query, 4200)
                 self.browser.wait_for('quillmere.frames > 0')
-                self.assertEqual(self.canvas()[2:], [width, height])
-                self.assertEqual(self.drawing_buffer(), [width, height])
+                self.assertEqual(self.canvas()[2:], size)
+                self.assertEqual(self.drawing_buffer(), buffer)
                 if frame is None:
                     self.assert_animating()
                     self.assertIn('Tap or click', self.status())
@@ -833,14 +894,24 @@ class ContextLoss(PageTest):
     """A drawing context that the browser takes away and gives back, as a phone does to a page in
     the background: the page waits, says so only meanwhile, and then goes on from its pose."""
 
-    def lose_and_restore(self, state):
-        """Loses the context, checks the page while it is lost, and restores it."""
+    def lose(self):
+        """Loses the context, and checks the page while it is lost: it waits, says so, shows
+        nothing where the picture was (no picture of a broken image) and opens no menu."""
         self.browser.evaluate("window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
                               " loser.loseContext()")
         self.browser.wait_for("document.getElementById('status').dataset.state === 'lost'")
         self.assertIn('drawing context', self.status())
         self.assert_stopped()
         self.assertTrue(self.browser.evaluate('Module.ctx.isContextLost()'))
+        _, _, rows = self.canvas_picture()
+        self.assertEqual(len({row[x:x + 3] for row in rows for x in range(0, len(row), 3)}), 1,
+                         'the lost canvas shows a picture')
+        self.browser.click(*self.centre('canvas'))
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+
+    def lose_and_restore(self, state):
+        """Loses the context, checks the page while it is lost, and restores it."""
+        self.lose()
         self.browser.evaluate('loser.restoreContext()')
         self.browser.wait_for("document.getElementById('status').dataset.state === %r" % state)
 
@@ -854,6 +925,20 @@ class ContextLoss(PageTest):
         # The last frame, after the restore, is the snapshot tool's of as many steps.
         self.assert_ended()
         self.assertGreater(self.counters()[0], frames)
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_given_back_late(self):
+        # Once the page has offered to start again, a context given back still lets the
+        # program go on, and the offer goes.
+        self.open()
+        self.browser.wait_for('quillmere.frames > 5')
+        self.lose()
+        self.browser.wait_for("!document.getElementById('again').hidden", 2 * browser.TIMEOUT)
+        self.assertIn('not given the drawing context back', self.status())
+        self.browser.evaluate('loser.restoreContext()')
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'running'")
+        self.assertIsNone(self.box('#again'))
+        self.assert_animating()
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
     def test_still_drawn_again(self):
@@ -896,7 +981,7 @@ class PixelRatio(PageTest):
                     self.assert_shows_frame(51)
 
     def test_animation_goes_on_at_the_new_size(self):
-        self.open('', 800, 800)
+        self.open('?size=240x320', 800, 800)
         self.browser.wait_for('quillmere.frames > 5')
         # Each change is heard, the second too.
         self.change_ratio(2, [480, 640])
@@ -912,9 +997,9 @@ class Install(PageTest):
     icon frame."""
 
     # Each icon: its file, its side, and the side of the frame in its middle (the maskable
-    # one's frame keeps to the circle that a phone's mask leaves, on black).
+    # one's frame within the circle that a phone's mask leaves, on black).
     ICONS = (('icon-192.png', 192, 192), ('icon-512.png', 512, 512),
-             ('apple-touch-icon.png', 180, 180), ('icon-maskable-512.png', 512, 410))
+             ('apple-touch-icon.png', 180, 180), ('icon-maskable-512.png', 512, 288))
 
     def test_installable_from_the_page_folder(self):
         # In a folder of the site, the app is that folder, not the site.
@@ -961,6 +1046,23 @@ class Install(PageTest):
                                 sides == {bytes(6 * margin)}, 'the margin is not all black')
                 self.assertTrue(middle == snapshot(frame_side, frame_side, ICON_FRAME)[2],
                                 'the middle is not the icon frame')
+
+    def test_maskable_icon_inside_the_safe_zone(self):
+        # A round mask keeps the circle of radius 40% of the side about the centre: outside it,
+        # no pixel (not one crossing the circle's edge) may be other than the black background.
+        with open(os.path.join(PAGE_FOLDER, 'icon-maskable-512.png'), 'rb') as picture:
+            side, _, rows = browser.read_png(picture.read())
+        radius = 0.4 * side
+        outside = 0
+        for y, row in enumerate(rows):
+            for x in range(side):
+                if row[3 * x:3 * x + 3] == bytes(3):
+                    continue
+                # The pixel's corner farthest from the centre.
+                far = max(abs(x - side / 2), abs(x + 1 - side / 2)) ** 2 + \
+                    max(abs(y - side / 2), abs(y + 1 - side / 2)) ** 2
+                outside += far > radius ** 2
+        self.assertEqual(outside, 0, 'pixels of the frame outside the safe zone')
 
 
 # Seconds that a test waits for the service worker's work: the browser runs it at its own pace,
@@ -1144,32 +1246,188 @@ class NoWebGl(PageTest):
 
 
 class Phone(PageTest):
-    """A phone's screen: 390x844 CSS pixels at 3 device pixels each, touch only."""
+    """A phone's screen, touch only: the picture fills it, at any ratio of device pixels and
+    either way up, and a tap, not a swipe or a pinch, opens the menu."""
 
-    def test_layout_and_taps(self):
-        self.open('', 390, 844, 3, mobile=True)
+    # A phone's viewport in CSS pixels, upright and turned.
+    UPRIGHT = (412, 915)
+    TURNED = (915, 412)
+
+    # Device pixels per CSS pixel of phones.
+    RATIOS = (1, 2.625, 3)
+
+    def assert_fills(self, width, height, scale):
+        """The canvas fills the viewport, its buffer the viewport's size in device pixels, and
+        the program's drawing buffer too."""
+        buffer = [round(width * scale), round(height * scale)]
+        self.browser.wait_for('canvas.width === %d && canvas.height === %d' % tuple(buffer))
+        self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [width, 1])
+        self.assertEqual(self.canvas(), [0, 0, width, height])
+        self.assertEqual(self.drawing_buffer(), buffer)
+        self.assertEqual(self.browser.evaluate(
+            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
+
+    def test_the_picture_fills_the_screen(self):
+        for width, height in (self.UPRIGHT, self.TURNED):
+            for scale in self.RATIOS:
+                with self.subTest(viewport='%dx%d' % (width, height), scale=scale):
+                    self.open('', width, height, scale, mobile=True)
+                    self.browser.wait_for('quillmere.frames > 0')
+                    self.assert_fills(width, height, scale)
+                    self.assertIn('Tap or click', self.status())
+
+    def test_turned_while_it_runs(self):
+        # The program reshapes to the turned screen and draws for it: its last frame is the
+        # snapshot tool's at the new size.
+        self.open('', *self.UPRIGHT, mobile=True)
+        self.browser.wait_for('quillmere.frames > 5')
+        self.browser.command('Emulation.setDeviceMetricsOverride', width=self.TURNED[0],
+                             height=self.TURNED[1], deviceScaleFactor=1, mobile=True)
+        self.assert_fills(*self.TURNED, 1)
+        self.assert_animating()
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        self.assert_ended()
+
+    # Touches that are no tap, as DevTools' touch events: each a type and the fingers' points.
+    # A swipe, one that comes back to where it began, a scroll down the picture, and a pinch.
+    NO_TAPS = {
+        'swipe': [('touchStart', [(200, 400)]), ('touchMove', [(260, 400)]),
+                  ('touchMove', [(320, 410)]), ('touchEnd', [])],
+        'swipe back': [('touchStart', [(200, 400)]), ('touchMove', [(300, 400)]),
+                       ('touchMove', [(202, 401)]), ('touchEnd', [])],
+        'scroll': [('touchStart', [(200, 700)]), ('touchMove', [(200, 500)]),
+                   ('touchMove', [(200, 200)]), ('touchEnd', [])],
+        'pinch': [('touchStart', [(200, 400)]), ('touchStart', [(200, 400), (250, 450)]),
+                  ('touchMove', [(180, 380), (270, 470)]), ('touchEnd', [(180, 380)]),
+                  ('touchEnd', [])],
+    }
+
+    def test_a_tap_opens_the_menu_and_nothing_else_does(self):
+        self.open('', *self.UPRIGHT, 2.625, mobile=True)
         self.browser.wait_for('quillmere.frames > 0')
-        # Laid out at the phone's width, not a desktop's, the canvas at its size in pixels.
-        self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [390, 1])
-        self.assertEqual(self.canvas()[2:], [240, 320])
-        self.assertEqual(self.drawing_buffer(), [720, 960])
-        self.assertIn('Tap or click', self.status())
-        # The menu opens as the finger lands, as it does on a button's press; that touch
-        # chooses no entry.
+        for name, touches in self.NO_TAPS.items():
+            with self.subTest(touch=name):
+                for kind, points in touches:
+                    self.browser.command('Input.dispatchTouchEvent', type=kind, touchPoints=[
+                        {'x': x, 'y': y, 'id': finger} for finger, (x, y) in enumerate(points)])
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+                self.assert_animating()
+        # A finger that lands opens nothing yet; lifted close to where it landed, it is a tap,
+        # which opens the menu there; the tap chooses no entry.
         self.browser.touch_start(120, 160)
-        self.browser.wait_for('quillmere.menuOpen')
+        time.sleep(WATCH / 4)
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+        self.browser.command('Input.dispatchTouchEvent', type='touchMove',
+                             touchPoints=[{'x': 124, 'y': 157}])
         self.browser.touch_end()
+        self.browser.wait_for('quillmere.menuOpen')
+        self.assertEqual(self.box('[role=menu]')[:2], [124, 157])
         time.sleep(WATCH / 2)
         self.assertFalse(self.browser.evaluate('quillmere.ended'))
+        # A tap beside the menu closes it; the menu's entry is a finger's target.
         self.browser.tap(300, 600)
         self.browser.wait_for('!quillmere.menuOpen')
         self.assert_animating()
         self.browser.tap(200, 300)
         self.browser.wait_for('quillmere.menuOpen')
-        x, y = self.entry_centre('Quit')
-        self.browser.tap(x, y)
+        self.assertGreaterEqual(self.box('[role=menuitem]')[3], 44)
+        self.browser.tap(*self.entry_centre('Quit'))
         self.assert_ended()
         self.assertEqual(self.browser.console, [])
+
+
+class Endings(PageTest):
+    """Every ending, on the smallest screens either way up: its text on screen without
+    scrolling, and a "Start again" that touch, a click and the keyboard reach, which starts the
+    program afresh."""
+
+    # The device's screen, and a small phone turned.
+    SCREENS = ((240, 320), (568, 320))
+
+    def end_by_quit(self):
+        self.browser.tap(*self.centre('canvas'))
+        self.browser.wait_for('quillmere.menuOpen')
+        self.browser.tap(*self.entry_centre('Quit'))
+        self.browser.wait_for('quillmere.ended')
+
+    def end_by_losing_the_context(self):
+        self.browser.evaluate("Module.ctx.getExtension('WEBGL_lose_context').loseContext()")
+        self.browser.wait_for("!document.getElementById('again').hidden", 2 * browser.TIMEOUT)
+        self.assertIn('not given the drawing context back', self.status())
+        # No menu meanwhile.
+        self.browser.tap(*self.centre('canvas'))
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+
+    def end_by_an_error(self):
+        self.browser.evaluate("WebGLRenderingContext.prototype.drawArrays ="
+                              " function() { throw new Error('no draw ' + 'x'.repeat(200)); }")
+        self.assert_failed('stopped on an error', 'no draw')
+
+    # Each ending: how it comes about, and the state that the page then shows.
+    ENDINGS = (('Quit', end_by_quit, 'ended'), ('lost context', end_by_losing_the_context, 'lost'),
+               ('error', end_by_an_error, 'failed'))
+
+    def assert_in_view(self, width, height):
+        """The status line and the offer to start again lie inside the viewport, and the page
+        does not scroll."""
+        for selector in ('#status', '#again'):
+            x, y, box_width, box_height = self.box(selector)
+            self.assertGreaterEqual(min(x, y), 0, selector)
+            self.assertLessEqual(x + box_width, width, selector)
+            self.assertLessEqual(y + box_height, height, selector)
+        self.assertEqual(self.browser.evaluate(
+            "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"),
+            [width, height])
+        self.assertGreaterEqual(self.box('#again')[3], 44)
+
+    # The ways to press the offer: a tap, a click, and the keyboard (Tab to it, then Enter).
+    def press_by_tap(self):
+        self.browser.tap(*self.centre('#again'))
+
+    def press_by_click(self):
+        self.browser.click(*self.centre('#again'))
+
+    def press_by_keyboard(self):
+        self.browser.press_key('Tab', 'Tab', 9)
+        self.assertEqual(self.browser.evaluate('document.activeElement.id'), 'again')
+        self.browser.press_key('Enter', 'Enter', 13, text='\r')
+
+    PRESSES = (press_by_tap, press_by_click, press_by_keyboard)
+
+    def assert_started_again(self):
+        """A new page, whose program runs from its start."""
+        self.browser.wait_for('window.before === undefined && window.quillmere && quillmere.frames > 0')
+        self.assertEqual(self.state(), 'running')
+        self.assertIsNone(self.box('#again'))
+        self.assertLess(self.counters()[0], 1000)
+        self.assert_animating()
+
+    def test_each_ending_starts_again(self):
+        for number, (name, end, state) in enumerate(self.ENDINGS):
+            for width, height in self.SCREENS:
+                press = self.PRESSES[number % len(self.PRESSES)] if width == 240 else \
+                    self.PRESSES[(number + 1) % len(self.PRESSES)]
+                with self.subTest(ending=name, screen='%dx%d' % (width, height), press=press.__name__):
+                    self.open('', width, height, mobile=True)
+                    self.browser.wait_for('quillmere.frames > 5')
+                    self.browser.evaluate('window.before = true')
+                    end(self)
+                    self.assertEqual(self.state(), state)
+                    self.assert_in_view(width, height)
+                    press(self)
+                    self.assert_started_again()
+                    self.assertEqual(self.browser.exceptions, [])
+
+    def test_refused_parameters_start_again_without_them(self):
+        for width, height in self.SCREENS:
+            with self.subTest(screen='%dx%d' % (width, height)):
+                self.open('?size=1x1&frame=3', width, height, mobile=True)
+                self.assert_failed('"1x1"', 'size takes')
+                self.assert_in_view(width, height)
+                self.press_by_tap()
+                self.browser.wait_for("location.search === '' && window.quillmere && quillmere.frames > 0")
+                self.assertEqual(self.canvas(), [0, 0, width, height])
+                self.assert_animating()
 
 
 def free_port():
@@ -1683,7 +1941,7 @@ class ServedPage(PageTest):
     def test_runs_compressed_with_a_quiet_console(self):
         served = ServedFolder(PAGE_FOLDER)
         self.addCleanup(served.close)
-        self.open('?frame=51', server=served)
+        self.open('?size=240x320&frame=51', server=served)
         self.browser.wait_for('quillmere.frames === 1')
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(240, 320, 51)), OUTLIERS)
         self.assertEqual(self.browser.console, [])
