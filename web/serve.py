@@ -303,8 +303,11 @@ def open_file(root, path):
         if not stat.S_ISREG(status.st_mode):
             raise Refusal(404, 'Not found.')
         descriptor = os.open(name, FILE_FLAGS, dir_fd=folder)
+        # What was opened must be what was checked: another file put in its place meanwhile
+        # may be a pipe or a device (which may even have the checked file's freed inode).
         opened = os.fstat(descriptor)
-        if (opened.st_dev, opened.st_ino) != (status.st_dev, status.st_ino):
+        if not stat.S_ISREG(opened.st_mode) or \
+                (opened.st_dev, opened.st_ino) != (status.st_dev, status.st_ino):
             os.close(descriptor)
             raise Refusal(404, 'Not found.')
         return descriptor, opened, '/'.join(folders + [name])

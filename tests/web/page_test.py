@@ -11,12 +11,14 @@ QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
 (web/serve.py)."""
 import base64
 import contextlib
+import email.utils
 import gzip
 import hashlib
 import html.parser
 import http.client
 import importlib.util
 import os
+import select
 import shutil
 import socket
 import struct
@@ -26,6 +28,7 @@ import tempfile
 import threading
 import time
 import unittest
+import unittest.mock
 import urllib.error
 
 import browser
@@ -113,7 +116,7 @@ def serve_copy(test):
     test.addCleanup(shutil.rmtree, folder)
     for name in PAGE_FILES:
         shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
-    server = browser.PageServer(folder)
+    server = ServedFolder(folder)
     test.addCleanup(server.close)
     return server, folder
 
@@ -866,7 +869,11 @@ class Policy(PageTest):
         # text refuses the page's own, and one of no block would let in a text not the page's.
         path = os.path.join(PAGE_FOLDER, 'index.html')
         directives = {}
-        for directive in server_module().page_policy(path).split(';'):
+        reader = server_module().PolicyReader()
+        with open(path, encoding='utf-8') as page:
+            reader.feed(page.read())
+        self.assertEqual(len(reader.policies), 1, reader.policies)
+        for directive in reader.policies[0].split(';'):
             name, *sources = directive.split()
             directives[name] = sources
         blocks = InlineBlocks()
@@ -1442,6 +1449,13 @@ def free_port():
 FIXTURE_POLICY = "default-src 'self';&#10;   script-src 'self' 'wasm-unsafe-eval'"
 FIXTURE_POLICY_HEADER = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 
+# The policy that no site may frame what the server sends, a policy of its own in each header;
+# that of every answer but a page (nothing to load or run, fetches of the server allowed, as a
+# service worker's); and that of the fixture's pages, the page's own before the framing.
+NO_FRAMING = "frame-ancestors 'none'"
+FILE_POLICY = "default-src 'none'; connect-src 'self'; " + NO_FRAMING
+FIXTURE_PAGE_POLICY = FIXTURE_POLICY_HEADER + ', ' + NO_FRAMING
+
 # The fixture's files beside its index.html: a name and its contents.
 FIXTURE_FILES = {
     'quillmere.js': b'function frame() { return 1; }\n' * 400,
@@ -1481,6 +1495,23 @@ def make_fixture_folder(test_class):
     return folder
 
 
+def start_server(folder, port, errors=subprocess.PIPE):
+    """web/serve.py for a folder and a port, its standard output a pipe, as a script that
+    reads it has it: Python's output then goes in blocks, unless the environment asks for no
+    buffering (which the tests' may do), so that it is asked for here."""
+    environment = {name: value for name, value in os.environ.items() if name != 'PYTHONUNBUFFERED'}
+    return subprocess.Popen([sys.executable, PAGE_SERVER, folder, str(port)], env=environment,
+                            stdout=subprocess.PIPE, stderr=errors, text=True)
+
+
+def first_line(process):
+    """The first line of a process's standard output, or '' if none comes within the tests'
+    timeout (a line that the process does not flush never comes)."""
+    if not select.select([process.stdout], [], [], browser.TIMEOUT)[0]:
+        return ''
+    return process.stdout.readline()
+
+
 class ServedFolder:
     """web/serve.py serving a folder on a free port of 127.0.0.1, its standard error in a file."""
 
@@ -1488,13 +1519,12 @@ class ServedFolder:
         self.port = free_port()
         self.address = 'http://127.0.0.1:%d/' % self.port
         self.log = tempfile.TemporaryFile('w+')
-        self.process = subprocess.Popen([sys.executable, PAGE_SERVER, folder, str(self.port)],
-                                        stdout=subprocess.PIPE, stderr=self.log, text=True)
+        self.process = start_server(folder, self.port, self.log)
         # The address comes once the server listens.
-        line = self.process.stdout.readline()
+        line = first_line(self.process)
         if self.address not in line:
             self.close()
-            raise RuntimeError('the server did not start: ' + self.log_text())
+            raise RuntimeError('the server did not start')
 
     def connect(self):
         return socket.create_connection(('127.0.0.1', self.port), timeout=browser.TIMEOUT)
@@ -1527,9 +1557,10 @@ class ServedFolder:
             return int(next(line for line in status if line.startswith('Threads:')).split()[1])
 
     def close(self):
-        self.process.terminate()
-        self.process.communicate(timeout=browser.TIMEOUT)
-        self.log.close()
+        if self.process.returncode is None:
+            self.process.terminate()
+            self.process.communicate(timeout=browser.TIMEOUT)
+            self.log.close()
 
 
 def serve_fixture(test_class):
@@ -1554,14 +1585,15 @@ class Server(unittest.TestCase):
         check_page_folder()
         serve_fixture(cls)
 
-    def serve(self, port):
-        return subprocess.Popen([sys.executable, PAGE_SERVER, PAGE_FOLDER, str(port)],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-    def assert_refused(self, port, words):
+    def assert_refused(self, port, words, folder=PAGE_FOLDER):
         """The server ends at once with status 1 and one line with the words, printing no address."""
-        server = self.serve(port)
-        output, errors = server.communicate(timeout=browser.TIMEOUT)
+        server = start_server(folder, port)
+        try:
+            output, errors = server.communicate(timeout=browser.TIMEOUT)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.communicate()
+            raise AssertionError('the server did not end')
         self.assertEqual(server.returncode, 1)
         self.assertEqual(output, '')
         self.assertEqual(len(errors.splitlines()), 1, errors)
@@ -1583,10 +1615,10 @@ class Server(unittest.TestCase):
     def test_serves_the_page_folder_only(self):
         self.assertEqual(sorted(os.listdir(PAGE_FOLDER)), PAGE_FILES)
         port = free_port()
-        server = self.serve(port)
+        server = start_server(PAGE_FOLDER, port)
         try:
-            # The address comes once the server listens.
-            line = server.stdout.readline()
+            # The address comes once the server listens, though its output is a pipe.
+            line = first_line(server)
             address = 'http://127.0.0.1:%d/' % port
             self.assertIn(address, line)
             with browser.LOOPBACK.open(address, timeout=browser.TIMEOUT) as response:
@@ -1635,6 +1667,9 @@ class Server(unittest.TestCase):
         host = b'Host: 127.0.0.1:%d\r\n' % port
         # Raw request bytes, and the status of their answer.
         cases = ((b'GET /index.html\0 HTTP/1.1\r\n' + host, 400),
+                 (b'G\0T / HTTP/1.1\r\n' + host, 400),
+                 (b'\0GET / HTTP/1.1\r\n' + host, 400),
+                 (b'GET / HTTP/1.1\0\r\n' + host, 400),
                  (b'GET /%00 HTTP/1.1\r\n' + host, 400),
                  (b'GET /index.html%00.txt HTTP/1.1\r\n' + host, 400),
                  (b'GET /%zz HTTP/1.1\r\n' + host, 400),
@@ -1665,6 +1700,13 @@ class Server(unittest.TestCase):
                 self.assertEqual(answer, status, body)
                 self.assertEqual(headers['Content-Type'].split(';')[0],
                                  'text/html' if status == 200 else 'text/plain')
+        # Request lines without a version sent alone, as an HTTP/0.9 client sends them, with
+        # no headers after them: answered at once, not once the server stops waiting.
+        for line in (b'GET /\r\n', b'GET /index.html\r\n', b'HEAD /\r\n'):
+            with self.subTest(line=line):
+                with self.server.connect() as sock:
+                    sock.settimeout(ServerLoad.ANSWER)
+                    self.assertEqual(self.server.exchange(line, connection=sock)[0], 400)
         # Still serving, and nothing in the log but the requests' lines.
         self.assertEqual(self.server.get('/')[0], 200)
         assert_log_quiet(self)
@@ -1711,7 +1753,7 @@ class Server(unittest.TestCase):
                ('icon.svg', 'image/svg+xml; charset=utf-8', 'no-cache'),
                ('icon.png', 'image/png', 'no-cache'))
 
-    def assert_common_headers(self, headers, policy=FIXTURE_POLICY_HEADER):
+    def assert_common_headers(self, headers, policy=FILE_POLICY):
         self.assertEqual(headers['Server'], 'quillmere')
         self.assertEqual(headers['X-Content-Type-Options'], 'nosniff')
         self.assertEqual(headers['Referrer-Policy'], 'no-referrer')
@@ -1724,7 +1766,8 @@ class Server(unittest.TestCase):
                 self.assertEqual(status, 200)
                 self.assertEqual(headers['Content-Type'], content_type)
                 self.assertEqual(headers['Cache-Control'], cache)
-                self.assert_common_headers(headers)
+                self.assert_common_headers(headers, FIXTURE_PAGE_POLICY if name.endswith('.html')
+                                           else FILE_POLICY)
                 # HEAD: the same headers, no body.
                 status, head, empty = self.server.get('/' + name, method='HEAD')
                 self.assertEqual(empty, b'')
@@ -1741,7 +1784,30 @@ class Server(unittest.TestCase):
                 page.write('<!DOCTYPE html>\n<title>none</title>\n')
             plain = ServedFolder(folder)
             self.addCleanup(plain.close)
-            self.assert_common_headers(plain.get('/')[1], None)
+            self.assert_common_headers(plain.get('/')[1], NO_FRAMING)
+
+    def test_policy_read_with_the_page(self):
+        # A page rebuilt under the running server, whose policy allows another script's hash:
+        # the header is the new page's, in the same second, in an answer to the old page's tag.
+        folder = tempfile.mkdtemp(prefix='quillmere-served-')
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, 'index.html')
+        served, tag = None, None
+        for build in ('old', 'new build'):
+            policy = "script-src 'sha256-%s'" % base64.b64encode(hashlib.sha256(
+                build.encode()).digest()).decode()
+            with open(path, 'w') as page:
+                page.write('<meta http-equiv="Content-Security-Policy" content="%s">\n'
+                           '<script>%s</script>\n' % (policy, build))
+            if served is None:
+                served = ServedFolder(folder)
+                self.addCleanup(served.close)
+            with self.subTest(build=build):
+                status, headers, body = served.get('/', [('If-None-Match', tag)] if tag else [])
+                self.assertEqual(status, 200)
+                self.assertIn(build.encode(), body)
+                self.assert_common_headers(headers, policy + ', ' + NO_FRAMING)
+                tag = headers['ETag']
 
     def test_revalidation(self):
         path = os.path.join(self.folder, 'notes.txt')
@@ -1753,6 +1819,10 @@ class Server(unittest.TestCase):
                  ([('If-None-Match', '"other"')], False), ([('If-Modified-Since', modified)], True),
                  ([('If-Modified-Since', 'Thu, 01 Jan 2015 00:00:00 GMT')], False),
                  ([('If-Modified-Since', 'not a date')], False),
+                 # A date later than now is no date: a client's clock that is wrong.
+                 ([('If-Modified-Since', 'Fri, 01 Jan 2100 00:00:00 GMT')], False),
+                 ([('If-Modified-Since', email.utils.formatdate(time.time() + 3600, usegmt=True))],
+                  False),
                  ([('If-None-Match', '"other"'), ('If-Modified-Since', modified)], False))
         for validators, current in cases:
             with self.subTest(validators=validators):
@@ -1790,6 +1860,110 @@ class Server(unittest.TestCase):
             with self.subTest(path=path):
                 headers = self.server.get(path, [('Accept-Encoding', 'gzip')])[1]
                 self.assertEqual(headers['Content-Encoding'], compressed)
+
+    def test_folder_without_a_page(self):
+        # A folder with no index.html (not built yet): said so, before any port is taken.
+        folder = tempfile.mkdtemp(prefix='quillmere-empty-')
+        self.addCleanup(shutil.rmtree, folder)
+        self.assert_refused(free_port(), ['No page to serve in %s' % folder, 'build it first'],
+                            folder)
+
+    def test_file_swapped_after_its_check(self):
+        # Between the check of what a name is and its opening, another process puts something
+        # else in the file's place: a named pipe, or another file moved there. What is opened
+        # is not what was checked, and is not served.
+        serve = server_module()
+        folder = tempfile.mkdtemp(prefix='quillmere-swapped-')
+        self.addCleanup(shutil.rmtree, folder)
+        opening = os.open
+
+        def pipe(name, descriptor):
+            os.unlink(name, dir_fd=descriptor)
+            os.mkfifo(name, dir_fd=descriptor)
+
+        def other_file(name, descriptor):
+            with open(os.path.join(folder, 'other.txt'), 'w') as file:
+                file.write('other\n')
+            os.rename('other.txt', name, src_dir_fd=descriptor, dst_dir_fd=descriptor)
+
+        for swap in (pipe, other_file):
+            with self.subTest(swap=swap.__name__):
+                with open(os.path.join(folder, 'notes.txt'), 'w') as file:
+                    file.write('notes\n')
+
+                def swapping_open(name, flags, *arguments, dir_fd=None, **options):
+                    if name == 'notes.txt' and flags == serve.FILE_FLAGS:
+                        swap(name, dir_fd)
+                    return opening(name, flags, *arguments, dir_fd=dir_fd, **options)
+
+                with unittest.mock.patch.object(serve.os, 'open', swapping_open):
+                    with self.assertRaises(serve.Refusal) as refusal:
+                        os.close(serve.open_file(folder, '/notes.txt')[0])
+                self.assertEqual(refusal.exception.status, 404)
+                os.unlink(os.path.join(folder, 'notes.txt'))
+
+    def answers(self, connection, requests):
+        """Sends requests on one connection, each once the answer before it has come, and reads
+        each answer as a client does, by its Content-Length (none after HEAD): a list of
+        (status, body), ending where the server closes the connection."""
+        reader = connection.makefile('rb')
+        answers = []
+        for request in requests:
+            connection.sendall(request)
+            line = reader.readline()
+            if not line:
+                break
+            version, status, _ = line.decode('latin-1').split(' ', 2)
+            self.assertEqual(version, 'HTTP/1.1', line)
+            headers = http.client.parse_headers(reader)
+            length = 0 if request.startswith(b'HEAD') else int(headers['Content-Length'])
+            answers.append((int(status), reader.read(length)))
+        if len(answers) == len(requests):
+            # Whatever comes after the last answer: nothing, or the connection's end.
+            connection.settimeout(WATCH / 2)
+            try:
+                rest = reader.read1(100)
+            except TimeoutError:
+                rest = b''
+            if rest:
+                answers.append(('more', rest))
+        reader.close()
+        return answers
+
+    def test_kept_alive_connection(self):
+        host = b'Host: 127.0.0.1:%d\r\n' % self.server.port
+        get = b'GET /notes.txt HTTP/1.1\r\n' + host + b'\r\n'
+        head = b'HEAD /notes.txt HTTP/1.1\r\n' + host + b'\r\n'
+        missing = b'HEAD /missing HTTP/1.1\r\n' + host + b'\r\n'
+        # A request for a page of the docs hidden in a GET's body: a client's, or an attack's.
+        hidden = b'GET /docs/ HTTP/1.1\r\n' + host + b'\r\n'
+        bodies = (b'Content-Length: %d\r\n\r\n' % len(hidden) + hidden,
+                  b'Transfer-Encoding: chunked\r\n\r\n%x\r\n' % len(hidden) + hidden + b'\r\n0\r\n\r\n')
+        # Requests on one connection, and the answers that come: HEAD sends no body, so the
+        # answer after it is whole; after a GET with a body the connection ends, the body
+        # never taken for a request.
+        cases = (([head, get, head, get], [(200, b''), (200, b'notes\n')] * 2),
+                 ([get, b'GET /notes.txt HTTP/1.1\r\n' + host + bodies[0]], [(200, b'notes\n')] * 2),
+                 ([b'GET /notes.txt HTTP/1.1\r\n' + host + bodies[1]], [(200, b'notes\n')]))
+        for requests, answers in cases:
+            with self.subTest(requests=[request[:40] for request in requests]):
+                with self.server.connect() as connection:
+                    self.assertEqual(self.answers(connection, requests), answers)
+        # A HEAD of a missing file: its error has no body either.
+        with self.server.connect() as connection:
+            self.assertEqual(self.answers(connection, [missing]), [(404, b'')])
+
+    def test_busy_connection_stays(self):
+        # A connection that asks again every second is kept past the seconds that an idle one
+        # is given: the wait is counted from each answer.
+        seconds = server_module().IDLE_SECONDS + 2
+        host = b'Host: 127.0.0.1:%d\r\n' % self.server.port
+        request = b'GET /notes.txt HTTP/1.1\r\n' + host + b'\r\n'
+        with self.server.connect() as connection:
+            for second in range(seconds):
+                with self.subTest(second=second):
+                    self.assertEqual(self.server.exchange(request, connection=connection)[0], 200)
+                time.sleep(1)
 
     def test_client_that_leaves_is_no_error(self):
         # A reset in the middle of a large answer: the server's writes fail with a broken pipe
@@ -1859,9 +2033,9 @@ class Server(unittest.TestCase):
 class ServerLoad(unittest.TestCase):
     """The server under many clients at once, and under clients that send nothing."""
 
-    # Clients at once, and the requests each makes, one connection each.
-    CLIENTS = 50
-    REQUESTS = 20
+    # Clients at once, and the requests each makes, one connection each: many requests, and
+    # more clients connecting at once than a small queue of the system's takes.
+    LOADS = ((50, 20), (200, 5))
 
     # Seconds within which every answer must come.
     ANSWER = 1.0
@@ -1870,35 +2044,37 @@ class ServerLoad(unittest.TestCase):
     def setUpClass(cls):
         serve_fixture(cls)
 
-    def test_fifty_clients_at_once(self):
+    def test_many_clients_at_once(self):
         names = ['/', '/quillmere.js', '/quillmere.3fa9c2e1.wasm', '/icon.svg', '/missing']
-        times, failures = [], []
-        start = threading.Barrier(self.CLIENTS)
+        for clients, requests in self.LOADS:
+            with self.subTest(clients=clients, requests=requests):
+                times, failures = [], []
+                start = threading.Barrier(clients)
 
-        def client(number):
-            start.wait()
-            for request in range(self.REQUESTS):
-                began = time.monotonic()
-                try:
-                    status = self.server.get(names[(number + request) % len(names)],
-                                             [('Accept-Encoding', 'gzip')])[0]
-                    if status not in (200, 404):
-                        failures.append(status)
-                except OSError as error:
-                    failures.append(error)
-                times.append(time.monotonic() - began)
+                def client(number):
+                    start.wait()
+                    for request in range(requests):
+                        began = time.monotonic()
+                        try:
+                            status = self.server.get(names[(number + request) % len(names)],
+                                                     [('Accept-Encoding', 'gzip')])[0]
+                            if status not in (200, 404):
+                                failures.append(status)
+                        except OSError as error:
+                            failures.append(error)
+                        times.append(time.monotonic() - began)
 
-        clients = [threading.Thread(target=client, args=(number,)) for number in range(self.CLIENTS)]
-        for thread in clients:
-            thread.start()
-        for thread in clients:
-            thread.join()
-        late = sum(1 for seconds in times if seconds > self.ANSWER)
-        figures = '%d clients, %d requests: the slowest %.3f s, %d over %.0f s' % (
-            self.CLIENTS, len(times), max(times), late, self.ANSWER)
-        print(figures, file=sys.stderr)
-        self.assertEqual(failures, [])
-        self.assertEqual(late, 0, figures)
+                threads = [threading.Thread(target=client, args=(number,)) for number in range(clients)]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                late = sum(1 for seconds in times if seconds > self.ANSWER)
+                figures = '%d clients, %d requests: the slowest %.3f s, %d over %.0f s' % (
+                    clients, len(times), max(times), late, self.ANSWER)
+                print(figures, file=sys.stderr)
+                self.assertEqual(failures, [])
+                self.assertEqual(late, 0, figures)
         assert_log_quiet(self)
 
     def test_idle_connections_are_closed(self):
