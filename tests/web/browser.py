@@ -45,8 +45,14 @@ LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files without logging each request; the server's held files wait for its release,
-    whole or from the last occurrence of its held_from bytes on."""
+    """Serves files without logging each request, each with the server's policy header if it
+    has one; the server's held files wait for its release, whole or from the last occurrence of
+    its held_from bytes on."""
+
+    def end_headers(self):
+        if self.server.policy:
+            self.send_header('Content-Security-Policy', self.server.policy)
+        super().end_headers()
 
     def held(self):
         return os.path.basename(self.path.split('?')[0]) in self.server.held
@@ -73,11 +79,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class PageServer:
     """An HTTP server on 127.0.0.1, on a free port, for one folder; the files named in `held`
     are answered only once release() is called, or, given held_from, only their part before
-    those bytes' last occurrence, as a slow network brings a file."""
+    those bytes' last occurrence, as a slow network brings a file. Given a policy, every answer
+    has it as its Content-Security-Policy, as a server set up once for one build sends it."""
 
-    def __init__(self, folder, held=(), held_from=None):
+    def __init__(self, folder, held=(), held_from=None, policy=None):
         handler = functools.partial(QuietHandler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.server.policy = policy
         self.server.held = set(held)
         self.server.held_from = held_from
         self.server.release = threading.Event()

@@ -1191,7 +1191,41 @@ class Rebuild(PageTest):
         self.assertFalse(self.rebuilt())
 
     def test_rebuilt_page_picked_up(self):
-        server, folder = serve_copy(self)
+        # Served by the page's server, running all the while, and by a server that sends the
+        # policy of the build that was there when it started with every file, new or old,
+        # which refuses the new page's scripts: the worker keeps the new build in a form that
+        # runs, by the second load, with an empty console.
+        reader = server_module().PolicyReader()
+        with open(os.path.join(PAGE_FOLDER, 'index.html'), encoding='utf-8') as page:
+            reader.feed(page.read())
+        for served_by in ("the page's server", 'a server of the old policy'):
+            with self.subTest(served_by=served_by):
+                if served_by == "the page's server":
+                    server, folder = serve_copy(self)
+                else:
+                    folder = tempfile.mkdtemp(prefix='quillmere-page-')
+                    self.addCleanup(shutil.rmtree, folder)
+                    for name in PAGE_FILES:
+                        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+                    server = browser.PageServer(folder, policy=reader.policies[0])
+                    self.addCleanup(server.close)
+                self.assert_picked_up(server, folder)
+                if served_by == "the page's server":
+                    # The page as the server itself sends it, past the worker, runs too.
+                    self.browser.command('Network.enable')
+                    self.browser.command('Network.setBypassServiceWorker', bypass=True)
+                    try:
+                        self.open(server=server)
+                        self.browser.wait_for('quillmere.frames > 0')
+                        self.assertTrue(self.rebuilt())
+                        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+                    finally:
+                        self.browser.command('Network.setBypassServiceWorker', bypass=False)
+                        self.browser.command('Network.disable')
+
+    def assert_picked_up(self, server, folder):
+        """The page kept, rebuilt in its folder, and by the second load the new build runs,
+        kept whole, with an empty console."""
         open_kept(self, server)
         self.browser.wait_for('quillmere.frames > 0')
         old_cache = kept_files(self.browser)[0][0]
