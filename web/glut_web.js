@@ -9,11 +9,12 @@
 //   mode asks for (no multisampling, whose smoothed outlines the other platforms do not have,
 //   unless asked);
 // - glutCreateMenu, glutAddMenuEntry and glutAttachMenu, as a pop-up element in the page,
-//   opened at the pointer by the attached button; choosing an entry closes it and then calls the
+//   opened at the pointer by a click of the attached button on the canvas, or a tap of one
+//   finger there (a press and a release close together: never a swipe, a pinch or a scroll),
+//   except while the drawing context is lost; choosing an entry closes it and then calls the
 //   menu's callback with the entry's value; a press anywhere else closes it. A touch on the
-//   canvas opens it too, kept from the browser so that it neither scrolls nor sends the mouse
-//   events of a tap as well. The pop-up is kept inside the visible area, flipped to the
-//   pointer's other side where needed;
+//   canvas is kept from the browser, so that it sends no mouse events as well. The pop-up is
+//   kept inside the visible area, flipped to the pointer's other side where needed;
 // - the keys: only the up key, the one the program reacts to, reaches glutSpecialFunc's
 //   callback, with the pointer's last place on the canvas; every other key keeps its meaning in
 //   the browser (F5, F11, Ctrl+R...);
@@ -73,6 +74,12 @@ var LibraryQuillmereWeb = {
     attachedMenus: {},
     // The open pop-up element, or null.
     popup: null,
+    // The press on the canvas that a release may make a tap of: its button and its point in
+    // CSS pixels; null when there is none, or it has moved too far or become a pinch.
+    tap: null,
+    // The farthest that a tap's pointer may move from its press, in CSS pixels: a fingertip's
+    // wobble, where a swipe or a scroll goes on.
+    tapSlop: 10,
     // Whether the window is marked for redisplay.
     redisplay: false,
     // Whether the main loop has started, and whether a pass is requested from the browser.
@@ -195,10 +202,19 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.requestPass();
     },
 
+    // Whether a press or a release of a button may open its menu now.
+    menuFor: function(event, button) {
+      var id = QuillmereWeb.attachedMenus[button];
+      if (QuillmereWeb.ended || QuillmereWeb.failed || QuillmereWeb.lost || !id ||
+          event.target !== Module['canvas']) return null;
+      return QuillmereWeb.menus[id - 1];
+    },
+
     // A press of a button, or a touch as the left one, at a point of the page: closes the open
-    // pop-up when outside it (the press does nothing else), or opens the menu attached to the
-    // button when on the canvas.
+    // pop-up when outside it (the press does nothing else), or on the canvas, where the button
+    // has a menu, begins what may be a tap.
     press: function(event, button, x, y) {
+      QuillmereWeb.tap = null;
       if (QuillmereWeb.popup) {
         if (QuillmereWeb.popup.contains(event.target)) return;
         event.stopPropagation();
@@ -206,11 +222,30 @@ var LibraryQuillmereWeb = {
         QuillmereWeb.closeMenu();
         return;
       }
-      var id = QuillmereWeb.attachedMenus[button];
-      if (QuillmereWeb.ended || QuillmereWeb.failed || !id || event.target !== Module['canvas']) return;
+      if (!QuillmereWeb.menuFor(event, button)) return;
       event.stopPropagation();
       event.preventDefault();
-      QuillmereWeb.openMenu(QuillmereWeb.menus[id - 1], x, y);
+      QuillmereWeb.tap = {button: button, x: x, y: y};
+    },
+
+    // The pointer of a press at a new point: too far from where it began, no tap.
+    moveTap: function(x, y) {
+      var tap = QuillmereWeb.tap;
+      if (tap && Math.max(Math.abs(x - tap.x), Math.abs(y - tap.y)) > QuillmereWeb.tapSlop)
+        QuillmereWeb.tap = null;
+    },
+
+    // The release of a button, or of the last finger: a tap opens the button's menu there.
+    release: function(event, button, x, y) {
+      QuillmereWeb.moveTap(x, y);
+      var tap = QuillmereWeb.tap;
+      QuillmereWeb.tap = null;
+      if (!tap || tap.button !== button) return;
+      var menu = QuillmereWeb.menuFor(event, button);
+      if (!menu) return;
+      event.stopPropagation();
+      event.preventDefault();
+      QuillmereWeb.openMenu(menu, x, y);
     },
 
     // A mouse button's press.
@@ -218,11 +253,34 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.press(event, event.button, event.clientX, event.clientY);
     },
 
+    // A mouse button's release.
+    onMouseUp: function(event) {
+      QuillmereWeb.release(event, event.button, event.clientX, event.clientY);
+    },
+
     // The start of a touch, as a press of the left button (GLUT_LEFT_BUTTON, 0); kept from the
-    // browser, so that it neither scrolls nor sends the mouse events of a tap as well.
+    // browser, so that it sends no mouse events as well. A second finger makes it no tap.
     onTouchStart: function(event) {
+      if (event.touches.length > 1) {
+        QuillmereWeb.tap = null;
+        return;
+      }
       var touch = event.changedTouches[0];
       QuillmereWeb.press(event, 0, touch.clientX, touch.clientY);
+    },
+
+    // A finger's move.
+    onTouchMove: function(event) {
+      var touch = event.changedTouches[0];
+      QuillmereWeb.moveTap(touch.clientX, touch.clientY);
+    },
+
+    // The end of a touch: a tap once the last finger lifts; a touch that the browser took over
+    // (touchcancel) is none.
+    onTouchEnd: function(event) {
+      var touch = event.changedTouches[0];
+      if (event.type === 'touchcancel') QuillmereWeb.tap = null;
+      else if (event.touches.length === 0) QuillmereWeb.release(event, 0, touch.clientX, touch.clientY);
     },
 
     // A key's press: the keys passed to the program go to its special callback, and not to the
@@ -236,8 +294,10 @@ var LibraryQuillmereWeb = {
       });
     },
 
-    // The pointer's move: its place on the canvas, scaled from CSS pixels to the buffer's.
+    // The pointer's move: its place on the canvas, scaled from CSS pixels to the buffer's; a
+    // press that moves too far is no click.
     onMouseMove: function(event) {
+      QuillmereWeb.moveTap(event.clientX, event.clientY);
       var canvas = Module['canvas'];
       var box = canvas.getBoundingClientRect();
       if (!box.width || !box.height) return;
@@ -372,8 +432,16 @@ var LibraryQuillmereWeb = {
     QuillmereWeb.attachedMenus[button] = QuillmereWeb.currentMenu;
     window.removeEventListener('mousedown', QuillmereWeb.onMouseDown, true);
     window.addEventListener('mousedown', QuillmereWeb.onMouseDown, true);
+    window.removeEventListener('mouseup', QuillmereWeb.onMouseUp, true);
+    window.addEventListener('mouseup', QuillmereWeb.onMouseUp, true);
     window.removeEventListener('touchstart', QuillmereWeb.onTouchStart, {capture: true});
     window.addEventListener('touchstart', QuillmereWeb.onTouchStart, {capture: true, passive: false});
+    window.removeEventListener('touchmove', QuillmereWeb.onTouchMove, {capture: true});
+    window.addEventListener('touchmove', QuillmereWeb.onTouchMove, {capture: true, passive: true});
+    ['touchend', 'touchcancel'].forEach(function(type) {
+      window.removeEventListener(type, QuillmereWeb.onTouchEnd, {capture: true});
+      window.addEventListener(type, QuillmereWeb.onTouchEnd, {capture: true, passive: false});
+    });
   },
 
   // The idle callback, called by the passes only.

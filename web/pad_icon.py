@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Quillmere developers
 # SPDX-License-Identifier: Zlib
 """Puts a square PNG picture (the picture tool's) in the middle of a larger black square: the
-maskable icon, whose picture must stay inside the circle that a phone's mask keeps (80% of the
-side).
+maskable icon, whose picture must stay inside the circle that a phone's mask keeps (its radius
+40% of the side).
 
 Usage: pad_icon.py PICTURE SIDE OUTPUT"""
 import sys

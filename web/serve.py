@@ -35,9 +35,10 @@ SERVER_NAME = 'quillmere'
 # or trickling clients hold no thread.
 IDLE_SECONDS = 5
 
-# Connections the system keeps waiting to be accepted: room for 50 clients connecting at once,
-# where the default of 5 drops the rest's first attempt and they retry a second later.
-BACKLOG = 128
+# Connections the system keeps waiting to be accepted: room for hundreds of clients connecting
+# at once (Linux caps it at net.core.somaxconn), where a full queue drops a client's first
+# attempt and it retries a second later.
+BACKLOG = 1024
 
 # The longest request line or header line, in bytes, as Python's own header parser has it.
 LINE_LIMIT = 65536
@@ -67,6 +68,14 @@ COMPRESSED = set(TEXT_TYPES) | {'.wasm'}
 # Headers of every answer: no guessing of types, no address of the page sent on to others.
 SECURITY_HEADERS = (('X-Content-Type-Options', 'nosniff'), ('Referrer-Policy', 'no-referrer'))
 
+# The policy that every answer's Content-Security-Policy ends with: no site may frame the page,
+# which a page's own meta policy cannot say.
+NO_FRAMING = "frame-ancestors 'none'"
+
+# The policy of every answer but a page: nothing to load or run but fetches of this server (what
+# the service worker makes), and no framing.
+FILE_POLICY = "default-src 'none'; connect-src 'self'; " + NO_FRAMING
+
 # Opening a folder of the path, or at its end a file: never through a symbolic link, and
 # without blocking on a named pipe before its type is known.
 FOLDER_FLAGS = os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC
@@ -92,21 +101,18 @@ class PolicyReader(html.parser.HTMLParser):
             self.policies.append(attributes.get('content', ''))
 
 
-def page_policy(path):
-    """The page's Content-Security-Policy as one header value, or None if it has none: the
-    policy lives in the page, and the header only repeats it."""
+def page_policy(text):
+    """The Content-Security-Policy of a page's text as one header value: the policies of its
+    meta elements, which the header repeats, and then no framing. A page has its policy in its
+    own text, so that the header read with it is always that page's, whatever build it is."""
     reader = PolicyReader()
-    with open(path, encoding='utf-8', errors='replace') as page:
-        reader.feed(page.read())
-    if not reader.policies:
-        return None
+    reader.feed(text.decode('utf-8', errors='replace'))
     # A line break (&#10;) in the attribute must not end the header: tokens are separated by any
-    # white space, so one space serves.
-    value = ', '.join(' '.join(policy.split()) for policy in reader.policies)
-    if not (value.isascii() and value.isprintable()):
-        sys.exit('The Content-Security-Policy of %s is not ASCII: it cannot be sent as a header.'
-                 % path)
-    return value
+    # white space, so one space serves. A policy that is not printable ASCII cannot be sent: the
+    # page keeps it in its meta element alone.
+    policies = [' '.join(policy.split()) for policy in reader.policies]
+    return ', '.join([policy for policy in policies if policy.isascii() and policy.isprintable()] +
+                     [NO_FRAMING])
 
 
 def allowed_hosts(port):
@@ -165,6 +171,7 @@ class Served:
         # The compressed bytes are another representation: another tag.
         self.gzip_etag = '"%s-gzip"' % digest
         self.modified = int(modified)
+        self.policy = page_policy(data) if content_type(name).startswith('text/html') else FILE_POLICY
 
 
 class PageServer(http.server.ThreadingHTTPServer):
@@ -179,7 +186,6 @@ class PageServer(http.server.ThreadingHTTPServer):
         super().__init__(('127.0.0.1', port), Handler)
         self.root = folder and os.path.realpath(folder)
         self.hosts = allowed_hosts(port)
-        self.policy = folder and page_policy(os.path.join(folder, 'index.html'))
         self.files = {}
         self.files_lock = threading.Lock()
 
@@ -297,8 +303,11 @@ def open_file(root, path):
         if not stat.S_ISREG(status.st_mode):
             raise Refusal(404, 'Not found.')
         descriptor = os.open(name, FILE_FLAGS, dir_fd=folder)
+        # What was opened must be what was checked: another file put in its place meanwhile
+        # may be a pipe or a device (which may even have the checked file's freed inode).
         opened = os.fstat(descriptor)
-        if (opened.st_dev, opened.st_ino) != (status.st_dev, status.st_ino):
+        if not stat.S_ISREG(opened.st_mode) or \
+                (opened.st_dev, opened.st_ino) != (status.st_dev, status.st_ino):
             os.close(descriptor)
             raise Refusal(404, 'Not found.')
         return descriptor, opened, '/'.join(folders + [name])
@@ -309,7 +318,8 @@ def open_file(root, path):
 
 
 def not_modified(headers, served, etag):
-    """Whether the browser's copy is current: If-None-Match first, else If-Modified-Since."""
+    """Whether the browser's copy is current: If-None-Match first, else If-Modified-Since, unless
+    its date is later than now (a clock that is wrong, which would keep any copy current)."""
     tags = headers.get('If-None-Match')
     if tags is not None:
         listed = [tag.strip().removeprefix('W/') for tag in tags.split(',')]
@@ -318,9 +328,10 @@ def not_modified(headers, served, etag):
     if since is None:
         return False
     try:
-        return served.modified <= email.utils.parsedate_to_datetime(since).timestamp()
+        date = email.utils.parsedate_to_datetime(since).timestamp()
     except (TypeError, ValueError):
         return False
+    return served.modified <= date <= time.time()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -363,15 +374,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_error(414)
         elif not line.strip():
             self.send_error(400, explain='The request line is empty.')
+        elif b'\0' in line:
+            # Python would cut the line there, or take the rest for its method's name.
+            self.send_error(400, explain='The request line holds a NUL.')
+        elif len(line.split()) == 2:
+            # "GET /", an HTTP/0.9 request, whose answers would have no status line; answered at
+            # once, where Python would first wait for headers that such a client never sends.
+            self.send_error(400, explain='The request line needs an HTTP version.')
         elif self.parse_request():
             self.answer()
 
     def answer(self):
         """Answers a request whose line and headers Python parsed: with a file, or an error."""
-        if len(self.requestline.split()) == 2:
-            # "GET /", an HTTP/0.9 request, whose answers would have no status line.
-            self.send_error(400, explain='The request line needs an HTTP version.')
-            return
         if self.command not in ('GET', 'HEAD'):
             self.send_error(501, explain='Only GET and HEAD are answered.')
             return
@@ -408,19 +422,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 headers.append(('Content-Encoding', 'gzip'))
         headers.append(('ETag', etag))
         if not_modified(self.headers, served, etag):
-            self.send_answer(304, headers, None)
+            self.send_answer(304, headers, None, served.policy)
         else:
-            self.send_answer(200, headers + [('Content-Type', content_type(name))], body)
+            self.send_answer(200, headers + [('Content-Type', content_type(name))], body,
+                             served.policy)
 
-    def send_answer(self, code, headers, body):
-        """The status line, these headers and those of every answer, and the body unless the
-        request is HEAD (whose Content-Length is still the body's)."""
+    def send_answer(self, code, headers, body, policy=FILE_POLICY):
+        """The status line, these headers and those of every answer with the policy of what is
+        sent, and the body unless the request is HEAD (whose Content-Length is still the
+        body's)."""
         self.connection.settimeout(IDLE_SECONDS)
         self.send_response(code)
-        for header in headers + list(SECURITY_HEADERS):
+        for header in headers + list(SECURITY_HEADERS) + [('Content-Security-Policy', policy)]:
             self.send_header(*header)
-        if self.server.policy:
-            self.send_header('Content-Security-Policy', self.server.policy)
         if body is not None:
             self.send_header('Content-Length', str(len(body)))
         self.end_headers()

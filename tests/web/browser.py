@@ -45,8 +45,14 @@ LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files without logging each request; the server's held files wait for its release,
-    whole or from the last occurrence of its held_from bytes on."""
+    """Serves files without logging each request, each with the server's policy header if it
+    has one; the server's held files wait for its release, whole or from the last occurrence of
+    its held_from bytes on."""
+
+    def end_headers(self):
+        if self.server.policy:
+            self.send_header('Content-Security-Policy', self.server.policy)
+        super().end_headers()
 
     def held(self):
         return os.path.basename(self.path.split('?')[0]) in self.server.held
@@ -73,11 +79,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class PageServer:
     """An HTTP server on 127.0.0.1, on a free port, for one folder; the files named in `held`
     are answered only once release() is called, or, given held_from, only their part before
-    those bytes' last occurrence, as a slow network brings a file."""
+    those bytes' last occurrence, as a slow network brings a file. Given a policy, every answer
+    has it as its Content-Security-Policy, as a server set up once for one build sends it."""
 
-    def __init__(self, folder, held=(), held_from=None):
+    def __init__(self, folder, held=(), held_from=None, policy=None):
         handler = functools.partial(QuietHandler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.server.policy = policy
         self.server.held = set(held)
         self.server.held_from = held_from
         self.server.release = threading.Event()
@@ -318,13 +326,15 @@ class Browser:
         self.touch_start(x, y)
         self.touch_end()
 
-    def press_key(self, key, code, key_code, modifiers=0):
-        """A press and a release of a key: its DOM key and code, its Windows key code, and the
-        modifiers held (DevTools' bits: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift)."""
-        for kind in ('rawKeyDown', 'keyUp'):
+    def press_key(self, key, code, key_code, modifiers=0, text=None):
+        """A press and a release of a key: its DOM key and code, its Windows key code, the
+        modifiers held (DevTools' bits: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift) and the text that it
+        types, if any (Enter's '\r' activates a button)."""
+        typed = {'text': text} if text else {}
+        for kind in ('keyDown' if text else 'rawKeyDown', 'keyUp'):
             self.command('Input.dispatchKeyEvent', type=kind, key=key, code=code,
                          windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
-                         modifiers=modifiers)
+                         modifiers=modifiers, **(typed if kind == 'keyDown' else {}))
 
     def close(self):
         if self.socket is not None:

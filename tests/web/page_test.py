@@ -11,12 +11,14 @@ QUILLMERE_SNAPSHOT the snapshot tool and QUILLMERE_WEB_SERVER the page's server
 (web/serve.py)."""
 import base64
 import contextlib
+import email.utils
 import gzip
 import hashlib
 import html.parser
 import http.client
 import importlib.util
 import os
+import select
 import shutil
 import socket
 import struct
@@ -26,6 +28,7 @@ import tempfile
 import threading
 import time
 import unittest
+import unittest.mock
 import urllib.error
 
 import browser
@@ -113,7 +116,7 @@ def serve_copy(test):
     test.addCleanup(shutil.rmtree, folder)
     for name in PAGE_FILES:
         shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
-    server = browser.PageServer(folder)
+    server = ServedFolder(folder)
     test.addCleanup(server.close)
     return server, folder
 
@@ -176,7 +179,25 @@ class PageTest(unittest.TestCase):
             " return [canvas.width, canvas.height]; })()")
 
     def canvas_picture(self):
-        return self.browser.screenshot(*self.canvas())
+        """The canvas as the screen shows it, without the status line over its foot."""
+        self.browser.evaluate("document.getElementById('panel').style.visibility = 'hidden'")
+        try:
+            return self.browser.screenshot(*self.canvas())
+        finally:
+            self.browser.evaluate("document.getElementById('panel').style.visibility = ''")
+
+    def box(self, selector):
+        """The place and size of the first element that a selector finds, in CSS pixels: x, y,
+        width, height; None if it is hidden."""
+        return self.browser.evaluate(
+            "(function(element) { if (element.hidden) return null;"
+            " var box = element.getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]; })"
+            "(document.querySelector(%r))" % selector)
+
+    def centre(self, selector):
+        x, y, width, height = self.box(selector)
+        return x + width / 2, y + height / 2
 
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
@@ -258,7 +279,7 @@ class Pictures(PageTest):
         cases = [(2, frame) for frame in FRAMES] + [(3, 51)]
         for scale, frame in cases:
             with self.subTest(scale=scale, frame=frame):
-                self.open('?frame=%d' % frame, 400, 400, scale)
+                self.open('?size=240x320&frame=%d' % frame, 400, 400, scale)
                 self.browser.wait_for('quillmere.frames === 1')
                 self.assertEqual(self.canvas()[2:], [240, 320])
                 self.assertEqual(self.drawing_buffer(), [240 * scale, 320 * scale])
@@ -291,7 +312,7 @@ class Pictures(PageTest):
 
     def test_the_next_frame_does_not_match(self):
         # The comparison sees one step's difference: the still is not the following frame's.
-        self.open('?frame=51')
+        self.open('?size=240x320&frame=51')
         self.browser.wait_for('quillmere.frames === 1')
         self.assertGreater(outliers(self.canvas_picture(), snapshot(240, 320, 52)), 10 * OUTLIERS)
 
@@ -446,7 +467,8 @@ class Keys(PageTest):
 
 
 class Menu(PageTest):
-    """The left button's pop-up menu with its one entry, "Quit"."""
+    """The left button's pop-up menu with its one entry, "Quit", opened by a click on the
+    picture."""
 
     def open_menu(self, x, y):
         self.browser.click(x, y)
@@ -457,37 +479,62 @@ class Menu(PageTest):
             " var items = Array.from(menu.querySelectorAll('[role=menuitem]'));"
             " return [box.left, box.top, items.map(function(item) { return item.textContent; })]; })()")
 
+    def menu_box(self):
+        """The open menu's left, top, right and bottom, and its entry's width and height."""
+        return self.browser.evaluate(
+            "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
+            " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
+            " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+
     def test_left_click_opens_the_menu_at_the_pointer(self):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
-        for x, y in ((50, 60), (200, 300)):
+        # Anywhere on the picture, the status line over its foot too, where the menu (46
+        # pixels high) ends at the pointer: a point, and the menu's top there.
+        for x, y, menu_top in ((50, 60, 60), (200, 300, 300), (400, 590, 544)):
             with self.subTest(x=x, y=y):
                 left, top, labels = self.open_menu(x, y)
-                self.assertEqual((left, top, labels), (x, y, ['Quit']))
+                self.assertEqual((left, top, labels), (x, menu_top, ['Quit']))
                 # The loop waits while the menu is open.
                 self.assert_stopped()
                 self.browser.click(5, 315)
                 self.browser.wait_for('!quillmere.menuOpen')
 
     def test_press_outside_the_canvas_opens_nothing(self):
-        self.open()
+        # A canvas of a given size, in the middle of the window: beside it, above it and below.
+        self.open('?size=240x320')
         self.browser.wait_for('quillmere.frames > 0')
-        # Beside the canvas, below it on the status line, and under it.
-        for x, y in ((400, 100), (20, 330), (120, 500)):
+        self.assertEqual(self.canvas(), [280, 140, 240, 320])
+        for x, y in ((100, 300), (700, 300), (400, 100), (400, 500)):
             with self.subTest(x=x, y=y):
                 self.browser.click(x, y)
                 self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
                 self.assert_animating()
 
-    def test_menu_inside_the_window_near_each_corner(self):
-        # The canvas fills the visible area of a window of the device's size (and the width of
-        # the scroll bar that the status line below brings); the menu is a finger's target.
-        self.open('', 240, 320)
-        scroll_bar = self.browser.evaluate('window.innerWidth - document.documentElement.clientWidth')
-        self.open('', 240 + scroll_bar, 320)
+    def test_drag_opens_nothing(self):
+        # A press that moves farther than a wobble before its release is no click: nor is a
+        # press on the picture released beside it.
+        self.open('?size=240x320')
         self.browser.wait_for('quillmere.frames > 0')
-        self.assertEqual(self.browser.evaluate(
-            '[document.documentElement.clientWidth, document.documentElement.clientHeight]'), [240, 320])
+        for end in ((420, 300), (400, 318), (600, 300)):
+            with self.subTest(end=end):
+                self.browser.command('Input.dispatchMouseEvent', type='mouseMoved', x=400, y=300)
+                self.browser.mouse('mousePressed', 400, 300, 'left')
+                self.browser.command('Input.dispatchMouseEvent', type='mouseMoved', x=end[0],
+                                     y=end[1], button='left', buttons=1)
+                self.browser.mouse('mouseReleased', end[0], end[1], 'left')
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+                self.assert_animating()
+        # A wobble is still a click.
+        self.browser.mouse('mousePressed', 400, 300, 'left')
+        self.browser.mouse('mouseReleased', 405, 296, 'left')
+        self.browser.wait_for('quillmere.menuOpen')
+
+    def test_menu_inside_the_window_near_each_corner(self):
+        # The canvas fills a window of the device's size; the menu is a finger's target.
+        self.open('', 240, 320)
+        self.browser.wait_for('quillmere.frames > 0')
+        self.assertEqual(self.canvas(), [0, 0, 240, 320])
         # The menu's size, for the points where it fits exactly: its right edge, its bottom edge
         # or both on the window's.
         self.open_menu(120, 160)
@@ -503,10 +550,7 @@ class Menu(PageTest):
             with self.subTest(x=x, y=y):
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
-                left, top, right, bottom, item_width, item_height = self.browser.evaluate(
-                    "(function() { var box = document.querySelector('[role=menu]').getBoundingClientRect();"
-                    " var item = document.querySelector('[role=menuitem]').getBoundingClientRect();"
-                    " return [box.left, box.top, box.right, box.bottom, item.width, item.height]; })()")
+                left, top, right, bottom, item_width, item_height = self.menu_box()
                 self.browser.click(120 if x > 120 else 200, 160 if y > 160 else 250)
                 self.browser.wait_for('!quillmere.menuOpen')
                 self.assertGreaterEqual(min(left, top), 0)
@@ -522,6 +566,21 @@ class Menu(PageTest):
                 if y + height <= 320:
                     self.assertEqual(top, y, 'the menu fits below the pointer, yet opens above it')
 
+    def test_menu_in_a_window_smaller_than_it(self):
+        # Neither side has room for the menu: it starts at the window's top left corner, its
+        # entry still whole, and does not go off the window's start. (It covers the window:
+        # a new page for each point.)
+        for x, y in ((5, 5), (30, 15), (55, 25)):
+            with self.subTest(x=x, y=y):
+                self.open('', 60, 30)
+                self.browser.wait_for('quillmere.frames > 0')
+                self.browser.click(x, y)
+                self.browser.wait_for('quillmere.menuOpen')
+                left, top, right, bottom, item_width, item_height = self.menu_box()
+                self.assertGreater(right - left, 60)
+                self.assertEqual((left, top), (0, 0))
+                self.assertGreaterEqual(item_height, 44)
+
     def test_other_buttons_open_nothing(self):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
@@ -532,12 +591,12 @@ class Menu(PageTest):
                 self.assert_animating()
 
     def test_click_elsewhere_closes_the_menu(self):
-        self.open()
+        self.open('?size=240x320')
         self.browser.wait_for('quillmere.frames > 0')
-        # On the canvas outside the menu, and on the page below the canvas.
-        for x, y in ((20, 20), (120, 340)):
+        # On the canvas outside the menu, and on the page beside the canvas.
+        for x, y in ((300, 160), (100, 300)):
             with self.subTest(x=x, y=y):
-                self.open_menu(120, 160)
+                self.open_menu(400, 300)
                 self.browser.click(x, y)
                 self.browser.wait_for('!quillmere.menuOpen')
                 self.assertEqual(self.browser.evaluate(
@@ -566,14 +625,19 @@ class Parameters(PageTest):
     """The page's size and frame parameters: accepted within their ranges, anything else refused
     with a message and nothing drawn."""
 
-    # A query, and the canvas's size and the still's frame (None: the animation) that follow.
-    ACCEPTED = (('', 240, 320, None),
-                ('?size=320x240', 320, 240, None),
-                ('?frame=0&size=100x50', 100, 50, 0),
-                ('?size=48x48', 48, 48, None),
-                ('?size=4096x48&frame=3', 4096, 48, 3),
-                ('?frame=051', 240, 320, 51),
-                ('?frame=1000000', 240, 320, 1000000))
+    # A query in a window of 4200x600, and the canvas's size, its drawing buffer's and the
+    # still's frame (None: the animation) that follow. Without a size the canvas fills the
+    # window, its buffer kept to 4096 pixels a side in its shape. Parameters that the page does
+    # not take, as messengers and launchers add them, change nothing.
+    ACCEPTED = (('', [4200, 600], [4096, 585], None),
+                ('?size=320x240', [320, 240], [320, 240], None),
+                ('?frame=0&size=100x50', [100, 50], [100, 50], 0),
+                ('?size=48x48', [48, 48], [48, 48], None),
+                ('?size=4096x48&frame=3', [4096, 48], [4096, 48], 3),
+                ('?frame=051', [4200, 600], [4096, 585], 51),
+                ('?frame=1000000', [4200, 600], [4096, 585], 1000000),
+                ('?utm_source=homescreen&fbclid=IwAR0x-Yz', [4200, 600], [4096, 585], None),
+                ('?fbclid=a&size=320x240&frames=5&frame=7&fbclid=b', [320, 240], [320, 240], 7))
 
     # A refused query, and the words its message must have: the parameter, what it takes.
     REFUSED = (('?size=0x0', ['"0x0"', 'size takes WxH', '48 to 4096']),
@@ -596,15 +660,15 @@ class Parameters(PageTest):
                ('?frame=%2B5', ['"+5"', 'frame takes']),
                ('?size=0x0&size=240x320', ['size is given 2 times']),
                ('?frame=5&frame=5', ['frame is given 2 times']),
-               ('?frames=5', ['no parameter "frames"', 'size and frame']))
+               ('?fbclid=x&size=1x1', ['"1x1"', 'size takes']))
 
     def test_accepted(self):
-        for query, width, height, frame in self.ACCEPTED:
+        for query, size, buffer, frame in self.ACCEPTED:
             with self.subTest(query=query):
                 self.open(query, 4200)
                 self.browser.wait_for('quillmere.frames > 0')
-                self.assertEqual(self.canvas()[2:], [width, height])
-                self.assertEqual(self.drawing_buffer(), [width, height])
+                self.assertEqual(self.canvas()[2:], size)
+                self.assertEqual(self.drawing_buffer(), buffer)
                 if frame is None:
                     self.assert_animating()
                     self.assertIn('Tap or click', self.status())
@@ -805,7 +869,11 @@ class Policy(PageTest):
         # text refuses the page's own, and one of no block would let in a text not the page's.
         path = os.path.join(PAGE_FOLDER, 'index.html')
         directives = {}
-        for directive in server_module().page_policy(path).split(';'):
+        reader = server_module().PolicyReader()
+        with open(path, encoding='utf-8') as page:
+            reader.feed(page.read())
+        self.assertEqual(len(reader.policies), 1, reader.policies)
+        for directive in reader.policies[0].split(';'):
             name, *sources = directive.split()
             directives[name] = sources
         blocks = InlineBlocks()
@@ -833,14 +901,24 @@ class ContextLoss(PageTest):
     """A drawing context that the browser takes away and gives back, as a phone does to a page in
     the background: the page waits, says so only meanwhile, and then goes on from its pose."""
 
-    def lose_and_restore(self, state):
-        """Loses the context, checks the page while it is lost, and restores it."""
+    def lose(self):
+        """Loses the context, and checks the page while it is lost: it waits, says so, shows
+        nothing where the picture was (no picture of a broken image) and opens no menu."""
         self.browser.evaluate("window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
                               " loser.loseContext()")
         self.browser.wait_for("document.getElementById('status').dataset.state === 'lost'")
         self.assertIn('drawing context', self.status())
         self.assert_stopped()
         self.assertTrue(self.browser.evaluate('Module.ctx.isContextLost()'))
+        _, _, rows = self.canvas_picture()
+        self.assertEqual(len({row[x:x + 3] for row in rows for x in range(0, len(row), 3)}), 1,
+                         'the lost canvas shows a picture')
+        self.browser.click(*self.centre('canvas'))
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+
+    def lose_and_restore(self, state):
+        """Loses the context, checks the page while it is lost, and restores it."""
+        self.lose()
         self.browser.evaluate('loser.restoreContext()')
         self.browser.wait_for("document.getElementById('status').dataset.state === %r" % state)
 
@@ -854,6 +932,20 @@ class ContextLoss(PageTest):
         # The last frame, after the restore, is the snapshot tool's of as many steps.
         self.assert_ended()
         self.assertGreater(self.counters()[0], frames)
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
+    def test_given_back_late(self):
+        # Once the page has offered to start again, a context given back still lets the
+        # program go on, and the offer goes.
+        self.open()
+        self.browser.wait_for('quillmere.frames > 5')
+        self.lose()
+        self.browser.wait_for("!document.getElementById('again').hidden", 2 * browser.TIMEOUT)
+        self.assertIn('not given the drawing context back', self.status())
+        self.browser.evaluate('loser.restoreContext()')
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'running'")
+        self.assertIsNone(self.box('#again'))
+        self.assert_animating()
         self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
 
     def test_still_drawn_again(self):
@@ -896,7 +988,7 @@ class PixelRatio(PageTest):
                     self.assert_shows_frame(51)
 
     def test_animation_goes_on_at_the_new_size(self):
-        self.open('', 800, 800)
+        self.open('?size=240x320', 800, 800)
         self.browser.wait_for('quillmere.frames > 5')
         # Each change is heard, the second too.
         self.change_ratio(2, [480, 640])
@@ -912,9 +1004,9 @@ class Install(PageTest):
     icon frame."""
 
     # Each icon: its file, its side, and the side of the frame in its middle (the maskable
-    # one's frame keeps to the circle that a phone's mask leaves, on black).
+    # one's frame within the circle that a phone's mask leaves, on black).
     ICONS = (('icon-192.png', 192, 192), ('icon-512.png', 512, 512),
-             ('apple-touch-icon.png', 180, 180), ('icon-maskable-512.png', 512, 410))
+             ('apple-touch-icon.png', 180, 180), ('icon-maskable-512.png', 512, 288))
 
     def test_installable_from_the_page_folder(self):
         # In a folder of the site, the app is that folder, not the site.
@@ -961,6 +1053,23 @@ class Install(PageTest):
                                 sides == {bytes(6 * margin)}, 'the margin is not all black')
                 self.assertTrue(middle == snapshot(frame_side, frame_side, ICON_FRAME)[2],
                                 'the middle is not the icon frame')
+
+    def test_maskable_icon_inside_the_safe_zone(self):
+        # A round mask keeps the circle of radius 40% of the side about the centre: outside it,
+        # no pixel (not one crossing the circle's edge) may be other than the black background.
+        with open(os.path.join(PAGE_FOLDER, 'icon-maskable-512.png'), 'rb') as picture:
+            side, _, rows = browser.read_png(picture.read())
+        radius = 0.4 * side
+        outside = 0
+        for y, row in enumerate(rows):
+            for x in range(side):
+                if row[3 * x:3 * x + 3] == bytes(3):
+                    continue
+                # The pixel's corner farthest from the centre.
+                far = max(abs(x - side / 2), abs(x + 1 - side / 2)) ** 2 + \
+                    max(abs(y - side / 2), abs(y + 1 - side / 2)) ** 2
+                outside += far > radius ** 2
+        self.assertEqual(outside, 0, 'pixels of the frame outside the safe zone')
 
 
 # Seconds that a test waits for the service worker's work: the browser runs it at its own pace,
@@ -1082,7 +1191,41 @@ class Rebuild(PageTest):
         self.assertFalse(self.rebuilt())
 
     def test_rebuilt_page_picked_up(self):
-        server, folder = serve_copy(self)
+        # Served by the page's server, running all the while, and by a server that sends the
+        # policy of the build that was there when it started with every file, new or old,
+        # which refuses the new page's scripts: the worker keeps the new build in a form that
+        # runs, by the second load, with an empty console.
+        reader = server_module().PolicyReader()
+        with open(os.path.join(PAGE_FOLDER, 'index.html'), encoding='utf-8') as page:
+            reader.feed(page.read())
+        for served_by in ("the page's server", 'a server of the old policy'):
+            with self.subTest(served_by=served_by):
+                if served_by == "the page's server":
+                    server, folder = serve_copy(self)
+                else:
+                    folder = tempfile.mkdtemp(prefix='quillmere-page-')
+                    self.addCleanup(shutil.rmtree, folder)
+                    for name in PAGE_FILES:
+                        shutil.copy(os.path.join(PAGE_FOLDER, name), folder)
+                    server = browser.PageServer(folder, policy=reader.policies[0])
+                    self.addCleanup(server.close)
+                self.assert_picked_up(server, folder)
+                if served_by == "the page's server":
+                    # The page as the server itself sends it, past the worker, runs too.
+                    self.browser.command('Network.enable')
+                    self.browser.command('Network.setBypassServiceWorker', bypass=True)
+                    try:
+                        self.open(server=server)
+                        self.browser.wait_for('quillmere.frames > 0')
+                        self.assertTrue(self.rebuilt())
+                        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+                    finally:
+                        self.browser.command('Network.setBypassServiceWorker', bypass=False)
+                        self.browser.command('Network.disable')
+
+    def assert_picked_up(self, server, folder):
+        """The page kept, rebuilt in its folder, and by the second load the new build runs,
+        kept whole, with an empty console."""
         open_kept(self, server)
         self.browser.wait_for('quillmere.frames > 0')
         old_cache = kept_files(self.browser)[0][0]
@@ -1144,32 +1287,188 @@ class NoWebGl(PageTest):
 
 
 class Phone(PageTest):
-    """A phone's screen: 390x844 CSS pixels at 3 device pixels each, touch only."""
+    """A phone's screen, touch only: the picture fills it, at any ratio of device pixels and
+    either way up, and a tap, not a swipe or a pinch, opens the menu."""
 
-    def test_layout_and_taps(self):
-        self.open('', 390, 844, 3, mobile=True)
+    # A phone's viewport in CSS pixels, upright and turned.
+    UPRIGHT = (412, 915)
+    TURNED = (915, 412)
+
+    # Device pixels per CSS pixel of phones.
+    RATIOS = (1, 2.625, 3)
+
+    def assert_fills(self, width, height, scale):
+        """The canvas fills the viewport, its buffer the viewport's size in device pixels, and
+        the program's drawing buffer too."""
+        buffer = [round(width * scale), round(height * scale)]
+        self.browser.wait_for('canvas.width === %d && canvas.height === %d' % tuple(buffer))
+        self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [width, 1])
+        self.assertEqual(self.canvas(), [0, 0, width, height])
+        self.assertEqual(self.drawing_buffer(), buffer)
+        self.assertEqual(self.browser.evaluate(
+            '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
+
+    def test_the_picture_fills_the_screen(self):
+        for width, height in (self.UPRIGHT, self.TURNED):
+            for scale in self.RATIOS:
+                with self.subTest(viewport='%dx%d' % (width, height), scale=scale):
+                    self.open('', width, height, scale, mobile=True)
+                    self.browser.wait_for('quillmere.frames > 0')
+                    self.assert_fills(width, height, scale)
+                    self.assertIn('Tap or click', self.status())
+
+    def test_turned_while_it_runs(self):
+        # The program reshapes to the turned screen and draws for it: its last frame is the
+        # snapshot tool's at the new size.
+        self.open('', *self.UPRIGHT, mobile=True)
+        self.browser.wait_for('quillmere.frames > 5')
+        self.browser.command('Emulation.setDeviceMetricsOverride', width=self.TURNED[0],
+                             height=self.TURNED[1], deviceScaleFactor=1, mobile=True)
+        self.assert_fills(*self.TURNED, 1)
+        self.assert_animating()
+        self.browser.press_key('ArrowUp', 'ArrowUp', 38)
+        self.assert_ended()
+
+    # Touches that are no tap, as DevTools' touch events: each a type and the fingers' points.
+    # A swipe, one that comes back to where it began, a scroll down the picture, and a pinch.
+    NO_TAPS = {
+        'swipe': [('touchStart', [(200, 400)]), ('touchMove', [(260, 400)]),
+                  ('touchMove', [(320, 410)]), ('touchEnd', [])],
+        'swipe back': [('touchStart', [(200, 400)]), ('touchMove', [(300, 400)]),
+                       ('touchMove', [(202, 401)]), ('touchEnd', [])],
+        'scroll': [('touchStart', [(200, 700)]), ('touchMove', [(200, 500)]),
+                   ('touchMove', [(200, 200)]), ('touchEnd', [])],
+        'pinch': [('touchStart', [(200, 400)]), ('touchStart', [(200, 400), (250, 450)]),
+                  ('touchMove', [(180, 380), (270, 470)]), ('touchEnd', [(180, 380)]),
+                  ('touchEnd', [])],
+    }
+
+    def test_a_tap_opens_the_menu_and_nothing_else_does(self):
+        self.open('', *self.UPRIGHT, 2.625, mobile=True)
         self.browser.wait_for('quillmere.frames > 0')
-        # Laid out at the phone's width, not a desktop's, the canvas at its size in pixels.
-        self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [390, 1])
-        self.assertEqual(self.canvas()[2:], [240, 320])
-        self.assertEqual(self.drawing_buffer(), [720, 960])
-        self.assertIn('Tap or click', self.status())
-        # The menu opens as the finger lands, as it does on a button's press; that touch
-        # chooses no entry.
+        for name, touches in self.NO_TAPS.items():
+            with self.subTest(touch=name):
+                for kind, points in touches:
+                    self.browser.command('Input.dispatchTouchEvent', type=kind, touchPoints=[
+                        {'x': x, 'y': y, 'id': finger} for finger, (x, y) in enumerate(points)])
+                self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+                self.assert_animating()
+        # A finger that lands opens nothing yet; lifted close to where it landed, it is a tap,
+        # which opens the menu there; the tap chooses no entry.
         self.browser.touch_start(120, 160)
-        self.browser.wait_for('quillmere.menuOpen')
+        time.sleep(WATCH / 4)
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+        self.browser.command('Input.dispatchTouchEvent', type='touchMove',
+                             touchPoints=[{'x': 124, 'y': 157}])
         self.browser.touch_end()
+        self.browser.wait_for('quillmere.menuOpen')
+        self.assertEqual(self.box('[role=menu]')[:2], [124, 157])
         time.sleep(WATCH / 2)
         self.assertFalse(self.browser.evaluate('quillmere.ended'))
+        # A tap beside the menu closes it; the menu's entry is a finger's target.
         self.browser.tap(300, 600)
         self.browser.wait_for('!quillmere.menuOpen')
         self.assert_animating()
         self.browser.tap(200, 300)
         self.browser.wait_for('quillmere.menuOpen')
-        x, y = self.entry_centre('Quit')
-        self.browser.tap(x, y)
+        self.assertGreaterEqual(self.box('[role=menuitem]')[3], 44)
+        self.browser.tap(*self.entry_centre('Quit'))
         self.assert_ended()
         self.assertEqual(self.browser.console, [])
+
+
+class Endings(PageTest):
+    """Every ending, on the smallest screens either way up: its text on screen without
+    scrolling, and a "Start again" that touch, a click and the keyboard reach, which starts the
+    program afresh."""
+
+    # The device's screen, and a small phone turned.
+    SCREENS = ((240, 320), (568, 320))
+
+    def end_by_quit(self):
+        self.browser.tap(*self.centre('canvas'))
+        self.browser.wait_for('quillmere.menuOpen')
+        self.browser.tap(*self.entry_centre('Quit'))
+        self.browser.wait_for('quillmere.ended')
+
+    def end_by_losing_the_context(self):
+        self.browser.evaluate("Module.ctx.getExtension('WEBGL_lose_context').loseContext()")
+        self.browser.wait_for("!document.getElementById('again').hidden", 2 * browser.TIMEOUT)
+        self.assertIn('not given the drawing context back', self.status())
+        # No menu meanwhile.
+        self.browser.tap(*self.centre('canvas'))
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
+
+    def end_by_an_error(self):
+        self.browser.evaluate("WebGLRenderingContext.prototype.drawArrays ="
+                              " function() { throw new Error('no draw ' + 'x'.repeat(200)); }")
+        self.assert_failed('stopped on an error', 'no draw')
+
+    # Each ending: how it comes about, and the state that the page then shows.
+    ENDINGS = (('Quit', end_by_quit, 'ended'), ('lost context', end_by_losing_the_context, 'lost'),
+               ('error', end_by_an_error, 'failed'))
+
+    def assert_in_view(self, width, height):
+        """The status line and the offer to start again lie inside the viewport, and the page
+        does not scroll."""
+        for selector in ('#status', '#again'):
+            x, y, box_width, box_height = self.box(selector)
+            self.assertGreaterEqual(min(x, y), 0, selector)
+            self.assertLessEqual(x + box_width, width, selector)
+            self.assertLessEqual(y + box_height, height, selector)
+        self.assertEqual(self.browser.evaluate(
+            "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"),
+            [width, height])
+        self.assertGreaterEqual(self.box('#again')[3], 44)
+
+    # The ways to press the offer: a tap, a click, and the keyboard (Tab to it, then Enter).
+    def press_by_tap(self):
+        self.browser.tap(*self.centre('#again'))
+
+    def press_by_click(self):
+        self.browser.click(*self.centre('#again'))
+
+    def press_by_keyboard(self):
+        self.browser.press_key('Tab', 'Tab', 9)
+        self.assertEqual(self.browser.evaluate('document.activeElement.id'), 'again')
+        self.browser.press_key('Enter', 'Enter', 13, text='\r')
+
+    PRESSES = (press_by_tap, press_by_click, press_by_keyboard)
+
+    def assert_started_again(self):
+        """A new page, whose program runs from its start."""
+        self.browser.wait_for('window.before === undefined && window.quillmere && quillmere.frames > 0')
+        self.assertEqual(self.state(), 'running')
+        self.assertIsNone(self.box('#again'))
+        self.assertLess(self.counters()[0], 1000)
+        self.assert_animating()
+
+    def test_each_ending_starts_again(self):
+        for number, (name, end, state) in enumerate(self.ENDINGS):
+            for width, height in self.SCREENS:
+                press = self.PRESSES[number % len(self.PRESSES)] if width == 240 else \
+                    self.PRESSES[(number + 1) % len(self.PRESSES)]
+                with self.subTest(ending=name, screen='%dx%d' % (width, height), press=press.__name__):
+                    self.open('', width, height, mobile=True)
+                    self.browser.wait_for('quillmere.frames > 5')
+                    self.browser.evaluate('window.before = true')
+                    end(self)
+                    self.assertEqual(self.state(), state)
+                    self.assert_in_view(width, height)
+                    press(self)
+                    self.assert_started_again()
+                    self.assertEqual(self.browser.exceptions, [])
+
+    def test_refused_parameters_start_again_without_them(self):
+        for width, height in self.SCREENS:
+            with self.subTest(screen='%dx%d' % (width, height)):
+                self.open('?size=1x1&frame=3', width, height, mobile=True)
+                self.assert_failed('"1x1"', 'size takes')
+                self.assert_in_view(width, height)
+                self.press_by_tap()
+                self.browser.wait_for("location.search === '' && window.quillmere && quillmere.frames > 0")
+                self.assertEqual(self.canvas(), [0, 0, width, height])
+                self.assert_animating()
 
 
 def free_port():
@@ -1183,6 +1482,13 @@ def free_port():
 # reference, and the one-line header that must repeat it.
 FIXTURE_POLICY = "default-src 'self';&#10;   script-src 'self' 'wasm-unsafe-eval'"
 FIXTURE_POLICY_HEADER = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+# The policy that no site may frame what the server sends, a policy of its own in each header;
+# that of every answer but a page (nothing to load or run, fetches of the server allowed, as a
+# service worker's); and that of the fixture's pages, the page's own before the framing.
+NO_FRAMING = "frame-ancestors 'none'"
+FILE_POLICY = "default-src 'none'; connect-src 'self'; " + NO_FRAMING
+FIXTURE_PAGE_POLICY = FIXTURE_POLICY_HEADER + ', ' + NO_FRAMING
 
 # The fixture's files beside its index.html: a name and its contents.
 FIXTURE_FILES = {
@@ -1223,6 +1529,23 @@ def make_fixture_folder(test_class):
     return folder
 
 
+def start_server(folder, port, errors=subprocess.PIPE):
+    """web/serve.py for a folder and a port, its standard output a pipe, as a script that
+    reads it has it: Python's output then goes in blocks, unless the environment asks for no
+    buffering (which the tests' may do), so that it is asked for here."""
+    environment = {name: value for name, value in os.environ.items() if name != 'PYTHONUNBUFFERED'}
+    return subprocess.Popen([sys.executable, PAGE_SERVER, folder, str(port)], env=environment,
+                            stdout=subprocess.PIPE, stderr=errors, text=True)
+
+
+def first_line(process):
+    """The first line of a process's standard output, or '' if none comes within the tests'
+    timeout (a line that the process does not flush never comes)."""
+    if not select.select([process.stdout], [], [], browser.TIMEOUT)[0]:
+        return ''
+    return process.stdout.readline()
+
+
 class ServedFolder:
     """web/serve.py serving a folder on a free port of 127.0.0.1, its standard error in a file."""
 
@@ -1230,13 +1553,12 @@ class ServedFolder:
         self.port = free_port()
         self.address = 'http://127.0.0.1:%d/' % self.port
         self.log = tempfile.TemporaryFile('w+')
-        self.process = subprocess.Popen([sys.executable, PAGE_SERVER, folder, str(self.port)],
-                                        stdout=subprocess.PIPE, stderr=self.log, text=True)
+        self.process = start_server(folder, self.port, self.log)
         # The address comes once the server listens.
-        line = self.process.stdout.readline()
+        line = first_line(self.process)
         if self.address not in line:
             self.close()
-            raise RuntimeError('the server did not start: ' + self.log_text())
+            raise RuntimeError('the server did not start')
 
     def connect(self):
         return socket.create_connection(('127.0.0.1', self.port), timeout=browser.TIMEOUT)
@@ -1269,9 +1591,10 @@ class ServedFolder:
             return int(next(line for line in status if line.startswith('Threads:')).split()[1])
 
     def close(self):
-        self.process.terminate()
-        self.process.communicate(timeout=browser.TIMEOUT)
-        self.log.close()
+        if self.process.returncode is None:
+            self.process.terminate()
+            self.process.communicate(timeout=browser.TIMEOUT)
+            self.log.close()
 
 
 def serve_fixture(test_class):
@@ -1296,14 +1619,15 @@ class Server(unittest.TestCase):
         check_page_folder()
         serve_fixture(cls)
 
-    def serve(self, port):
-        return subprocess.Popen([sys.executable, PAGE_SERVER, PAGE_FOLDER, str(port)],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-    def assert_refused(self, port, words):
+    def assert_refused(self, port, words, folder=PAGE_FOLDER):
         """The server ends at once with status 1 and one line with the words, printing no address."""
-        server = self.serve(port)
-        output, errors = server.communicate(timeout=browser.TIMEOUT)
+        server = start_server(folder, port)
+        try:
+            output, errors = server.communicate(timeout=browser.TIMEOUT)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.communicate()
+            raise AssertionError('the server did not end')
         self.assertEqual(server.returncode, 1)
         self.assertEqual(output, '')
         self.assertEqual(len(errors.splitlines()), 1, errors)
@@ -1325,10 +1649,10 @@ class Server(unittest.TestCase):
     def test_serves_the_page_folder_only(self):
         self.assertEqual(sorted(os.listdir(PAGE_FOLDER)), PAGE_FILES)
         port = free_port()
-        server = self.serve(port)
+        server = start_server(PAGE_FOLDER, port)
         try:
-            # The address comes once the server listens.
-            line = server.stdout.readline()
+            # The address comes once the server listens, though its output is a pipe.
+            line = first_line(server)
             address = 'http://127.0.0.1:%d/' % port
             self.assertIn(address, line)
             with browser.LOOPBACK.open(address, timeout=browser.TIMEOUT) as response:
@@ -1377,6 +1701,9 @@ class Server(unittest.TestCase):
         host = b'Host: 127.0.0.1:%d\r\n' % port
         # Raw request bytes, and the status of their answer.
         cases = ((b'GET /index.html\0 HTTP/1.1\r\n' + host, 400),
+                 (b'G\0T / HTTP/1.1\r\n' + host, 400),
+                 (b'\0GET / HTTP/1.1\r\n' + host, 400),
+                 (b'GET / HTTP/1.1\0\r\n' + host, 400),
                  (b'GET /%00 HTTP/1.1\r\n' + host, 400),
                  (b'GET /index.html%00.txt HTTP/1.1\r\n' + host, 400),
                  (b'GET /%zz HTTP/1.1\r\n' + host, 400),
@@ -1407,6 +1734,13 @@ class Server(unittest.TestCase):
                 self.assertEqual(answer, status, body)
                 self.assertEqual(headers['Content-Type'].split(';')[0],
                                  'text/html' if status == 200 else 'text/plain')
+        # Request lines without a version sent alone, as an HTTP/0.9 client sends them, with
+        # no headers after them: answered at once, not once the server stops waiting.
+        for line in (b'GET /\r\n', b'GET /index.html\r\n', b'HEAD /\r\n'):
+            with self.subTest(line=line):
+                with self.server.connect() as sock:
+                    sock.settimeout(ServerLoad.ANSWER)
+                    self.assertEqual(self.server.exchange(line, connection=sock)[0], 400)
         # Still serving, and nothing in the log but the requests' lines.
         self.assertEqual(self.server.get('/')[0], 200)
         assert_log_quiet(self)
@@ -1453,7 +1787,7 @@ class Server(unittest.TestCase):
                ('icon.svg', 'image/svg+xml; charset=utf-8', 'no-cache'),
                ('icon.png', 'image/png', 'no-cache'))
 
-    def assert_common_headers(self, headers, policy=FIXTURE_POLICY_HEADER):
+    def assert_common_headers(self, headers, policy=FILE_POLICY):
         self.assertEqual(headers['Server'], 'quillmere')
         self.assertEqual(headers['X-Content-Type-Options'], 'nosniff')
         self.assertEqual(headers['Referrer-Policy'], 'no-referrer')
@@ -1466,7 +1800,8 @@ class Server(unittest.TestCase):
                 self.assertEqual(status, 200)
                 self.assertEqual(headers['Content-Type'], content_type)
                 self.assertEqual(headers['Cache-Control'], cache)
-                self.assert_common_headers(headers)
+                self.assert_common_headers(headers, FIXTURE_PAGE_POLICY if name.endswith('.html')
+                                           else FILE_POLICY)
                 # HEAD: the same headers, no body.
                 status, head, empty = self.server.get('/' + name, method='HEAD')
                 self.assertEqual(empty, b'')
@@ -1483,7 +1818,30 @@ class Server(unittest.TestCase):
                 page.write('<!DOCTYPE html>\n<title>none</title>\n')
             plain = ServedFolder(folder)
             self.addCleanup(plain.close)
-            self.assert_common_headers(plain.get('/')[1], None)
+            self.assert_common_headers(plain.get('/')[1], NO_FRAMING)
+
+    def test_policy_read_with_the_page(self):
+        # A page rebuilt under the running server, whose policy allows another script's hash:
+        # the header is the new page's, in the same second, in an answer to the old page's tag.
+        folder = tempfile.mkdtemp(prefix='quillmere-served-')
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, 'index.html')
+        served, tag = None, None
+        for build in ('old', 'new build'):
+            policy = "script-src 'sha256-%s'" % base64.b64encode(hashlib.sha256(
+                build.encode()).digest()).decode()
+            with open(path, 'w') as page:
+                page.write('<meta http-equiv="Content-Security-Policy" content="%s">\n'
+                           '<script>%s</script>\n' % (policy, build))
+            if served is None:
+                served = ServedFolder(folder)
+                self.addCleanup(served.close)
+            with self.subTest(build=build):
+                status, headers, body = served.get('/', [('If-None-Match', tag)] if tag else [])
+                self.assertEqual(status, 200)
+                self.assertIn(build.encode(), body)
+                self.assert_common_headers(headers, policy + ', ' + NO_FRAMING)
+                tag = headers['ETag']
 
     def test_revalidation(self):
         path = os.path.join(self.folder, 'notes.txt')
@@ -1495,6 +1853,10 @@ class Server(unittest.TestCase):
                  ([('If-None-Match', '"other"')], False), ([('If-Modified-Since', modified)], True),
                  ([('If-Modified-Since', 'Thu, 01 Jan 2015 00:00:00 GMT')], False),
                  ([('If-Modified-Since', 'not a date')], False),
+                 # A date later than now is no date: a client's clock that is wrong.
+                 ([('If-Modified-Since', 'Fri, 01 Jan 2100 00:00:00 GMT')], False),
+                 ([('If-Modified-Since', email.utils.formatdate(time.time() + 3600, usegmt=True))],
+                  False),
                  ([('If-None-Match', '"other"'), ('If-Modified-Since', modified)], False))
         for validators, current in cases:
             with self.subTest(validators=validators):
@@ -1532,6 +1894,113 @@ class Server(unittest.TestCase):
             with self.subTest(path=path):
                 headers = self.server.get(path, [('Accept-Encoding', 'gzip')])[1]
                 self.assertEqual(headers['Content-Encoding'], compressed)
+
+    def test_folder_without_a_page(self):
+        # A folder with no index.html (not built yet): said so, before any port is taken.
+        folder = tempfile.mkdtemp(prefix='quillmere-empty-')
+        self.addCleanup(shutil.rmtree, folder)
+        self.assert_refused(free_port(), ['No page to serve in %s' % folder, 'build it first'],
+                            folder)
+
+    def test_file_swapped_after_its_check(self):
+        # Between the check of what a name is and its opening, another process puts something
+        # else in the file's place: a named pipe, or another file moved there. What is opened
+        # is not what was checked, and is not served.
+        serve = server_module()
+        folder = tempfile.mkdtemp(prefix='quillmere-swapped-')
+        self.addCleanup(shutil.rmtree, folder)
+        opening = os.open
+
+        def pipe(name, descriptor):
+            os.unlink(name, dir_fd=descriptor)
+            os.mkfifo(name, dir_fd=descriptor)
+
+        def other_file(name, descriptor):
+            with open(os.path.join(folder, 'other.txt'), 'w') as file:
+                file.write('other\n')
+            os.rename('other.txt', name, src_dir_fd=descriptor, dst_dir_fd=descriptor)
+
+        for swap in (pipe, other_file):
+            with self.subTest(swap=swap.__name__):
+                # A fresh file, whatever the case before left in its place.
+                path = os.path.join(folder, 'notes.txt')
+                if os.path.lexists(path):
+                    os.unlink(path)
+                with open(path, 'w') as file:
+                    file.write('notes\n')
+
+                def swapping_open(name, flags, *arguments, dir_fd=None, **options):
+                    if name == 'notes.txt' and flags == serve.FILE_FLAGS:
+                        swap(name, dir_fd)
+                    return opening(name, flags, *arguments, dir_fd=dir_fd, **options)
+
+                with unittest.mock.patch.object(serve.os, 'open', swapping_open):
+                    with self.assertRaises(serve.Refusal) as refusal:
+                        os.close(serve.open_file(folder, '/notes.txt')[0])
+                self.assertEqual(refusal.exception.status, 404)
+
+    def answers(self, connection, requests):
+        """Sends requests on one connection, each once the answer before it has come, and reads
+        each answer as a client does, by its Content-Length (none after HEAD): a list of
+        (status, body), ending where the server closes the connection."""
+        reader = connection.makefile('rb')
+        answers = []
+        for request in requests:
+            connection.sendall(request)
+            line = reader.readline()
+            if not line:
+                break
+            version, status, _ = line.decode('latin-1').split(' ', 2)
+            self.assertEqual(version, 'HTTP/1.1', line)
+            headers = http.client.parse_headers(reader)
+            length = 0 if request.startswith(b'HEAD') else int(headers['Content-Length'])
+            answers.append((int(status), reader.read(length)))
+        if len(answers) == len(requests):
+            # Whatever comes after the last answer: nothing, or the connection's end.
+            connection.settimeout(WATCH / 2)
+            try:
+                rest = reader.read1(100)
+            except TimeoutError:
+                rest = b''
+            if rest:
+                answers.append(('more', rest))
+        reader.close()
+        return answers
+
+    def test_kept_alive_connection(self):
+        host = b'Host: 127.0.0.1:%d\r\n' % self.server.port
+        get = b'GET /notes.txt HTTP/1.1\r\n' + host + b'\r\n'
+        head = b'HEAD /notes.txt HTTP/1.1\r\n' + host + b'\r\n'
+        missing = b'HEAD /missing HTTP/1.1\r\n' + host + b'\r\n'
+        # A request for a page of the docs hidden in a GET's body: a client's, or an attack's.
+        hidden = b'GET /docs/ HTTP/1.1\r\n' + host + b'\r\n'
+        bodies = (b'Content-Length: %d\r\n\r\n' % len(hidden) + hidden,
+                  b'Transfer-Encoding: chunked\r\n\r\n%x\r\n' % len(hidden) + hidden + b'\r\n0\r\n\r\n')
+        # Requests on one connection, and the answers that come: HEAD sends no body, so the
+        # answer after it is whole; after a GET with a body the connection ends, the body
+        # never taken for a request.
+        cases = (([head, get, head, get], [(200, b''), (200, b'notes\n')] * 2),
+                 ([get, b'GET /notes.txt HTTP/1.1\r\n' + host + bodies[0]], [(200, b'notes\n')] * 2),
+                 ([b'GET /notes.txt HTTP/1.1\r\n' + host + bodies[1]], [(200, b'notes\n')]))
+        for requests, answers in cases:
+            with self.subTest(requests=[request[:40] for request in requests]):
+                with self.server.connect() as connection:
+                    self.assertEqual(self.answers(connection, requests), answers)
+        # A HEAD of a missing file: its error has no body either.
+        with self.server.connect() as connection:
+            self.assertEqual(self.answers(connection, [missing]), [(404, b'')])
+
+    def test_busy_connection_stays(self):
+        # A connection that asks again every second is kept past the seconds that an idle one
+        # is given: the wait is counted from each answer.
+        seconds = server_module().IDLE_SECONDS + 2
+        host = b'Host: 127.0.0.1:%d\r\n' % self.server.port
+        request = b'GET /notes.txt HTTP/1.1\r\n' + host + b'\r\n'
+        with self.server.connect() as connection:
+            for second in range(seconds):
+                with self.subTest(second=second):
+                    self.assertEqual(self.server.exchange(request, connection=connection)[0], 200)
+                time.sleep(1)
 
     def test_client_that_leaves_is_no_error(self):
         # A reset in the middle of a large answer: the server's writes fail with a broken pipe
@@ -1601,9 +2070,9 @@ class Server(unittest.TestCase):
 class ServerLoad(unittest.TestCase):
     """The server under many clients at once, and under clients that send nothing."""
 
-    # Clients at once, and the requests each makes, one connection each.
-    CLIENTS = 50
-    REQUESTS = 20
+    # Clients at once, and the requests each makes, one connection each: many requests, and
+    # more clients connecting at once than a small queue of the system's takes.
+    LOADS = ((50, 20), (200, 5))
 
     # Seconds within which every answer must come.
     ANSWER = 1.0
@@ -1612,35 +2081,37 @@ class ServerLoad(unittest.TestCase):
     def setUpClass(cls):
         serve_fixture(cls)
 
-    def test_fifty_clients_at_once(self):
+    def test_many_clients_at_once(self):
         names = ['/', '/quillmere.js', '/quillmere.3fa9c2e1.wasm', '/icon.svg', '/missing']
-        times, failures = [], []
-        start = threading.Barrier(self.CLIENTS)
+        for clients, requests in self.LOADS:
+            with self.subTest(clients=clients, requests=requests):
+                times, failures = [], []
+                start = threading.Barrier(clients)
 
-        def client(number):
-            start.wait()
-            for request in range(self.REQUESTS):
-                began = time.monotonic()
-                try:
-                    status = self.server.get(names[(number + request) % len(names)],
-                                             [('Accept-Encoding', 'gzip')])[0]
-                    if status not in (200, 404):
-                        failures.append(status)
-                except OSError as error:
-                    failures.append(error)
-                times.append(time.monotonic() - began)
+                def client(number):
+                    start.wait()
+                    for request in range(requests):
+                        began = time.monotonic()
+                        try:
+                            status = self.server.get(names[(number + request) % len(names)],
+                                                     [('Accept-Encoding', 'gzip')])[0]
+                            if status not in (200, 404):
+                                failures.append(status)
+                        except OSError as error:
+                            failures.append(error)
+                        times.append(time.monotonic() - began)
 
-        clients = [threading.Thread(target=client, args=(number,)) for number in range(self.CLIENTS)]
-        for thread in clients:
-            thread.start()
-        for thread in clients:
-            thread.join()
-        late = sum(1 for seconds in times if seconds > self.ANSWER)
-        figures = '%d clients, %d requests: the slowest %.3f s, %d over %.0f s' % (
-            self.CLIENTS, len(times), max(times), late, self.ANSWER)
-        print(figures, file=sys.stderr)
-        self.assertEqual(failures, [])
-        self.assertEqual(late, 0, figures)
+                threads = [threading.Thread(target=client, args=(number,)) for number in range(clients)]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                late = sum(1 for seconds in times if seconds > self.ANSWER)
+                figures = '%d clients, %d requests: the slowest %.3f s, %d over %.0f s' % (
+                    clients, len(times), max(times), late, self.ANSWER)
+                print(figures, file=sys.stderr)
+                self.assertEqual(failures, [])
+                self.assertEqual(late, 0, figures)
         assert_log_quiet(self)
 
     def test_idle_connections_are_closed(self):
@@ -1683,7 +2154,7 @@ class ServedPage(PageTest):
     def test_runs_compressed_with_a_quiet_console(self):
         served = ServedFolder(PAGE_FOLDER)
         self.addCleanup(served.close)
-        self.open('?frame=51', server=served)
+        self.open('?size=240x320&frame=51', server=served)
         self.browser.wait_for('quillmere.frames === 1')
         self.assertLessEqual(outliers(self.canvas_picture(), snapshot(240, 320, 51)), OUTLIERS)
         self.assertEqual(self.browser.console, [])
