@@ -68,7 +68,12 @@ class EngineTest(unittest.TestCase):
             " return [canvas.width, canvas.height]; })()")
 
     def canvas_picture(self):
-        return self.page.screenshot(*self.canvas())
+        """The canvas as the screen shows it, without the status line over its foot."""
+        self.page.evaluate("document.getElementById('panel').style.visibility = 'hidden'")
+        try:
+            return self.page.screenshot(*self.canvas())
+        finally:
+            self.page.evaluate("document.getElementById('panel').style.visibility = ''")
 
     def status(self):
         return self.page.evaluate("document.getElementById('status').textContent")
