@@ -59,17 +59,33 @@ class LessonTest(PageTest):
     def query(self):
         return self.browser.evaluate('location.search')
 
-    def assert_paused_on(self, frame, passes=4, size=(240, 320)):
-        """The loop waits on the frame, which the canvas shows after its passes, and the address
-        and the status line say so."""
+    def assert_paused_on(self, frame, passes=4):
+        """The loop waits on the frame, which the 240x320 canvas shows after its passes, and the
+        status line and the pause control say so. The frames that the page's tests choose match
+        within OUTLIERS, others are NEARER to the frame than to the ones before and after it
+        after the same passes (the mask of the first pass is the same in every frame)."""
         self.browser.wait_for('quillmere.paused && quillmere.frame === %d' % frame)
         self.assert_stopped()
         self.assertEqual(self.state(), 'still')
         self.assertEqual(self.browser.evaluate("document.getElementById('play').textContent"), 'Play')
         picture = self.canvas_picture()
-        near = outliers(picture, snapshot(size[0], size[1], frame, passes))
-        self.assertLessEqual(near, OUTLIERS, 'frame %d after pass %d' % (frame, passes))
+        near = outliers(picture, snapshot(240, 320, frame, passes))
+        if frame in page_test.FRAMES or passes == 1:
+            self.assertLessEqual(near, OUTLIERS, 'frame %d after pass %d' % (frame, passes))
+        else:
+            for other in (frame - 1, frame + 1):
+                self.assertLess(near * NEARER, outliers(picture, snapshot(240, 320, other, passes)),
+                                'frame %d after pass %d no nearer than frame %d' % (frame, passes, other))
         return near
+
+    def assert_playing(self):
+        """Frames are drawn, the pose one step on with each, and the pause control offered."""
+        before = self.browser.evaluate('[quillmere.frames, quillmere.frame]')
+        self.browser.wait_for('quillmere.ended || quillmere.frames > %d' % (before[0] + 5))
+        after = self.browser.evaluate('[quillmere.frames, quillmere.frame, quillmere.ended, quillmere.paused]')
+        self.assertEqual(after[2:], [False, False])
+        self.assertEqual(after[1] - before[1], after[0] - before[0], 'a frame drawn is not one step on')
+        self.assertEqual(self.browser.evaluate("document.getElementById('play').textContent"), 'Pause')
 
 
 class Passes(LessonTest):
@@ -119,7 +135,7 @@ class Passes(LessonTest):
         # frame shown is the one after pass 2), and the address keeps the passes only.
         self.press(PASSES[1])
         self.press('Play')
-        self.assert_animating()
+        self.assert_playing()
         self.assertEqual(self.query(), '?size=240x320&passes=2')
         self.press('Pause')
         frame = self.frame()
@@ -180,16 +196,13 @@ class Steps(LessonTest):
         self.assert_paused_on(frame + 1)
         self.press('Previous frame')
         self.assert_paused_on(frame)
-        # Play: the pose goes on from there, one step with each frame drawn.
+        # Play: the pose goes on from there, one step with each frame drawn, the first the one
+        # after it.
         frames_before = self.counters()[0]
         self.press('Play')
-        self.browser.wait_for('quillmere.frames > %d' % (frames_before + 5))
-        frames, _, ended = self.counters()
-        now = self.frame()
-        self.assertFalse(ended)
-        self.assertFalse(self.browser.evaluate('quillmere.paused'))
-        self.assertGreaterEqual(now - frame, frames - frames_before - 1)
-        self.assertLessEqual(now - frame, frames - frames_before + 1)
+        self.assert_playing()
+        frames, now = self.browser.evaluate('[quillmere.frames, quillmere.frame]')
+        self.assertEqual(now - frame, frames - frames_before)
         self.assertEqual(self.query(), '?size=240x320')
         self.assertIn('Tap or click', self.status())
         # A step while playing pauses first.
@@ -208,7 +221,7 @@ class Steps(LessonTest):
                 self.assertEqual(self.counters(), [1, frame, False])
                 self.assertEqual(self.query(), query)
         self.press('Play')
-        self.assert_animating()
+        self.assert_playing()
 
 
 class Controls(LessonTest):
@@ -260,12 +273,13 @@ class Controls(LessonTest):
                     self.browser.wait_for("location.search === '?frame=%d&passes=%d'" % (frame, passes))
                 self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
                 self.browser.tap(*self.centre_of('Play'))
-                self.assert_animating()
+                self.assert_playing()
                 # The picture above the controls: a tap there opens the menu, as before.
                 self.browser.tap(width / 2, 20)
                 self.browser.wait_for('quillmere.menuOpen')
                 self.browser.tap(*self.entry_centre('Quit'))
-                self.assert_ended()
+                self.browser.wait_for('quillmere.ended')
+                self.assertIn('The program has ended', self.status())
                 self.assertTrue(self.browser.evaluate("document.getElementById('lesson').hidden"))
 
     def focus(self, name):
@@ -297,7 +311,7 @@ class Controls(LessonTest):
             self.press_by_key(name, passes)
             self.browser.wait_for("location.search === '?size=240x320&frame=%d&passes=%d'" % (frame, passes))
         self.press_by_key('Play', 0)
-        self.assert_animating()
+        self.assert_playing()
         # The up key still quits, whatever has the focus.
         self.focus('2 Mirror')
         self.browser.press_key('ArrowUp', 'ArrowUp', 38)
