@@ -1923,7 +1923,11 @@ class Server(unittest.TestCase):
 
         for swap in (pipe, other_file):
             with self.subTest(swap=swap.__name__):
-                with open(os.path.join(folder, 'notes.txt'), 'w') as file:
+                # A fresh file, whatever the case before left in its place.
+                path = os.path.join(folder, 'notes.txt')
+                if os.path.lexists(path):
+                    os.unlink(path)
+                with open(path, 'w') as file:
                     file.write('notes\n')
 
                 def swapping_open(name, flags, *arguments, dir_fd=None, **options):
@@ -1935,7 +1939,6 @@ class Server(unittest.TestCase):
                     with self.assertRaises(serve.Refusal) as refusal:
                         os.close(serve.open_file(folder, '/notes.txt')[0])
                 self.assertEqual(refusal.exception.status, 404)
-                os.unlink(os.path.join(folder, 'notes.txt'))
 
     def answers(self, connection, requests):
         """Sends requests on one connection, each once the answer before it has come, and reads
