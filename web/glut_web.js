@@ -29,12 +29,13 @@
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
 //   sets in device pixels, at the start and whenever the page gives a new size
 //   (Module.setBufferSize): the next pass resizes the buffer, reshapes and draws in one go, so
-//   no cleared buffer shows between (a loop that has stopped draws its frame again at once).
+//   no cleared buffer shows between (a loop that waits, paused or stopped, draws its frame again
+//   at once).
 //   A lost context is kept from being given up for good (the browser restores only a context
 //   whose loss was cancelled): the loop waits, and the page hears of it (Module.onContextLost).
 //   Once restored, the program's GL set-up runs again (its init, which the build exports, then
-//   reshape), and the loop goes on from the pose it had, a still or the last frame drawn again
-//   (Module.onContextRestored).
+//   reshape), and the loop goes on from the pose it had, a paused frame or the last frame drawn
+//   again (Module.onContextRestored).
 // The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
 // program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
