@@ -82,7 +82,8 @@ class LessonTest(PageTest):
         """Frames are drawn, the pose one step on with each, and the pause control offered."""
         before = self.browser.evaluate('[quillmere.frames, quillmere.frame]')
         self.browser.wait_for('quillmere.ended || quillmere.frames > %d' % (before[0] + 5))
-        after = self.browser.evaluate('[quillmere.frames, quillmere.frame, quillmere.ended, quillmere.paused]')
+        after = self.browser.evaluate(
+            '[quillmere.frames, quillmere.frame, quillmere.ended, quillmere.paused]')
         self.assertEqual(after[2:], [False, False])
         self.assertEqual(after[1] - before[1], after[0] - before[0], 'a frame drawn is not one step on')
         self.assertEqual(self.browser.evaluate("document.getElementById('play').textContent"), 'Pause')
@@ -126,10 +127,12 @@ class Passes(LessonTest):
         for passes in (2, 1, 3, 4):
             with self.subTest(paused=passes):
                 self.press(PASSES[passes - 1])
-                self.browser.wait_for("%s.getAttribute('aria-pressed') === 'true'" % self.button(PASSES[passes - 1]))
+                self.browser.wait_for("%s.getAttribute('aria-pressed') === 'true'"
+                                      % self.button(PASSES[passes - 1]))
                 self.assert_paused_on(30, passes)
                 self.assertEqual(self.query(), '?size=240x320&frame=30&passes=%d' % passes)
-                self.assertEqual(self.browser.evaluate("document.querySelectorAll('[aria-pressed=true]').length"), 1)
+                self.assertEqual(self.browser.evaluate(
+                    "document.querySelectorAll('[aria-pressed=true]').length"), 1)
         self.assertEqual(self.browser.evaluate('history.length'), history)
         # Playing after pass 2: the pose goes on, each frame after pass 2 (paused again, the
         # frame shown is the one after pass 2), and the address keeps the passes only.
@@ -309,7 +312,8 @@ class Controls(LessonTest):
         self.browser.wait_for('quillmere.frame === %d' % frame)
         for passes, name in enumerate(PASSES, 1):
             self.press_by_key(name, passes)
-            self.browser.wait_for("location.search === '?size=240x320&frame=%d&passes=%d'" % (frame, passes))
+            self.browser.wait_for("location.search === '?size=240x320&frame=%d&passes=%d'"
+                                  % (frame, passes))
         self.press_by_key('Play', 0)
         self.assert_playing()
         # The up key still quits, whatever has the focus.
