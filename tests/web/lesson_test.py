@@ -146,6 +146,21 @@ class Passes(LessonTest):
         self.assert_paused_on(frame, 2)
         self.assertEqual(self.query(), '?size=240x320&frame=%d&passes=2' % frame)
 
+    def test_drawn_again_after_a_lost_context(self):
+        # While the context is lost the lesson is hidden; given back, the paused frame is drawn
+        # again after the passes chosen.
+        self.open('?size=240x320&frame=51&passes=2', *ROOMY)
+        self.assert_paused_on(51, 2)
+        self.browser.evaluate("window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
+                              " loser.loseContext()")
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'lost'")
+        self.assertTrue(self.browser.evaluate("document.getElementById('lesson').hidden"))
+        self.browser.evaluate('loser.restoreContext()')
+        self.assert_paused_on(51, 2)
+        self.assertEqual(self.status(), 'The picture after 51 steps, drawn to pass 2.')
+        self.assertFalse(self.browser.evaluate("document.getElementById('lesson').hidden"))
+        self.assertEqual((self.browser.console, self.browser.exceptions), ([], []))
+
     def test_passes_refused_out_of_range(self):
         for value, shown in (('0', '"0"'), ('5', '"5"'), ('x', '"x"'), ('', '""'), ('1.0', '"1.0"'),
                              ('%2B2', '"+2"'), ('04', '"04"'), ('2&passes=2', None)):
