@@ -29,18 +29,26 @@
 // - the drawing context: the main loop reshapes to the drawing buffer's size, which the page
 //   sets in device pixels, at the start and whenever the page gives a new size
 //   (Module.setBufferSize): the next pass resizes the buffer, reshapes and draws in one go, so
-//   no cleared buffer shows between (a loop that has stopped draws its frame again at once).
+//   no cleared buffer shows between (a loop that waits, paused or stopped, draws its frame again
+//   at once).
 //   A lost context is kept from being given up for good (the browser restores only a context
 //   whose loss was cancelled): the loop waits, and the page hears of it (Module.onContextLost).
 //   Once restored, the program's GL set-up runs again (its init, which the build exports, then
-//   reshape), and the loop goes on from the pose it had, a still or the last frame drawn again
-//   (Module.onContextRestored).
+//   reshape), and the loop goes on from the pose it had, a paused frame or the last frame drawn
+//   again (Module.onContextRestored).
 // The page hears of the first frame (Module.onFirstFrame) and of an error thrown by one of the
 // program's callbacks, which stops the loop (Module.onProgramError).
 // The page may ask for a still picture (Module.stillAfter = N): N idle steps right after the
-// first reshape, then one display, and the loop stops.
+// first reshape, then one display, and the loop pauses there.
+// The lesson: the page may draw the frame as it stands after its first passes (Module.passes =
+// K before the run, Module.setPasses(K) after it, K from 1 to 4; 4, the whole frame, is the
+// program's display), pause the loop at its pose (Module.pause), show another frame while
+// paused (Module.showFrame(N), the pose replayed from the program's start where N lies behind
+// it) and play on from there (Module.play), one step per pass as before. Module.onFrameShown
+// hears of each frame that a pause or a step shows.
 // window.quillmere holds read-only counters for a test to read: frames (display calls), steps
-// (idle calls), ended (exit was called) and menuOpen.
+// (idle calls), ended (exit was called), menuOpen, paused, and frame (the steps from the
+// program's start to the pose last drawn).
 
 var LibraryQuillmereWeb = {
   $QuillmereWeb__deps: ['$GL'],
@@ -85,8 +93,15 @@ var LibraryQuillmereWeb = {
     // Whether the main loop has started, and whether a pass is requested from the browser.
     started: false,
     passRequested: false,
-    // Whether the loop has stopped for good: after exit, or after a still picture.
+    // Whether the loop has stopped for good, after exit or a failure; or waits, paused, on the
+    // frame that it shows.
     stopped: false,
+    paused: false,
+    // The frame's passes to draw, 1 to 4; the steps from the program's start to the pose, and
+    // to the pose of the frame last drawn.
+    passes: 4,
+    pose: 0,
+    shown: 0,
     // Counters of display and idle calls, and whether exit was called.
     frames: 0,
     steps: 0,
@@ -113,10 +128,16 @@ var LibraryQuillmereWeb = {
       Module['canvas'].addEventListener('webglcontextlost', QuillmereWeb.lose);
       Module['canvas'].addEventListener('webglcontextrestored', QuillmereWeb.restore);
       var counters = {};
-      ['frames', 'steps', 'ended'].forEach(function(name) {
+      ['frames', 'steps', 'ended', 'paused'].forEach(function(name) {
         Object.defineProperty(counters, name, {get: function() { return QuillmereWeb[name]; }});
       });
+      Object.defineProperty(counters, 'frame', {get: function() { return QuillmereWeb.shown; }});
       Module['setBufferSize'] = QuillmereWeb.setBufferSize;
+      if (Module['passes']) QuillmereWeb.passes = Module['passes'];
+      Module['setPasses'] = QuillmereWeb.setPasses;
+      Module['pause'] = QuillmereWeb.pause;
+      Module['showFrame'] = QuillmereWeb.showFrame;
+      Module['play'] = QuillmereWeb.play;
       Object.defineProperty(counters, 'menuOpen', {get: function() { return QuillmereWeb.popup !== null; }});
       window['quillmere'] = Object.freeze(counters);
     },
@@ -136,25 +157,38 @@ var LibraryQuillmereWeb = {
     // Asks the browser for the next pass, once.
     requestPass: function() {
       if (!QuillmereWeb.started || QuillmereWeb.passRequested || QuillmereWeb.stopped ||
-          QuillmereWeb.popup || QuillmereWeb.lost) return;
+          QuillmereWeb.paused || QuillmereWeb.popup || QuillmereWeb.lost) return;
       QuillmereWeb.passRequested = true;
       requestAnimationFrame(QuillmereWeb.pass);
     },
 
-    // One pass of the main loop: the redisplay, then one idle step.
+    // One pass of the main loop: the redisplay, then one idle step; a still's pass pauses on
+    // its frame.
     pass: function() {
       QuillmereWeb.passRequested = false;
-      if (QuillmereWeb.stopped || QuillmereWeb.popup || QuillmereWeb.lost) return;
+      if (QuillmereWeb.stopped || QuillmereWeb.paused || QuillmereWeb.popup || QuillmereWeb.lost) return;
       if (QuillmereWeb.resizePending) QuillmereWeb.reshape();
       if (QuillmereWeb.redisplay && QuillmereWeb.displayFunc) {
         QuillmereWeb.redisplay = false;
-        QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.displayFunc') }}});
+        QuillmereWeb.draw();
         if (QuillmereWeb.stopped) return;
         if (++QuillmereWeb.frames === 1 && Module['onFirstFrame']) Module['onFirstFrame']();
       }
-      if (Module['stillAfter'] !== undefined) QuillmereWeb.stopped = true;
+      if (Module['stillAfter'] !== undefined) {
+        delete Module['stillAfter'];
+        QuillmereWeb.pause();
+        return;
+      }
       QuillmereWeb.step();
       QuillmereWeb.requestPass();
+    },
+
+    // The frame at the pose, after the passes chosen: all of them are the program's display.
+    draw: function() {
+      var passes = QuillmereWeb.passes;
+      QuillmereWeb.shown = QuillmereWeb.pose;
+      if (passes === 4) QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.displayFunc') }}});
+      else QuillmereWeb.call(function() { __Z15drawFirstPassesi(passes); });
     },
 
     // One call of idle, unless the loop has stopped.
@@ -162,6 +196,55 @@ var LibraryQuillmereWeb = {
       if (QuillmereWeb.stopped || !QuillmereWeb.idleFunc) return;
       QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.idleFunc') }}});
       QuillmereWeb.steps++;
+      QuillmereWeb.pose++;
+    },
+
+    // Whether the loop can draw a frame at once, outside its passes: it waits, paused or
+    // stopped, and can still draw.
+    canRedraw: function() {
+      return (QuillmereWeb.paused || QuillmereWeb.stopped) && !QuillmereWeb.lost && !QuillmereWeb.failed;
+    },
+
+    // The frame after the first count passes from now on; a paused loop draws its frame again.
+    setPasses: function(count) {
+      QuillmereWeb.passes = count;
+      if (QuillmereWeb.paused && QuillmereWeb.canRedraw()) QuillmereWeb.redraw();
+    },
+
+    // The loop waits at the pose where it is, until play: a pass has stepped past the frame
+    // that it drew, so that frame, one step on, is drawn now.
+    pause: function() {
+      if (QuillmereWeb.stopped) return;
+      QuillmereWeb.paused = true;
+      if (QuillmereWeb.shown !== QuillmereWeb.pose) {
+        QuillmereWeb.shown = QuillmereWeb.pose;
+        if (QuillmereWeb.canRedraw()) QuillmereWeb.redraw();
+      }
+      if (Module['onFrameShown']) Module['onFrameShown'](QuillmereWeb.shown);
+    },
+
+    // The frame at the pose after a number of steps from the program's start, drawn at once by
+    // a paused loop: the pose goes on from where it is, or, for an earlier frame, from the
+    // program's start again (its motion is made of rounded additions, which do not run back).
+    showFrame: function(frame) {
+      if (!QuillmereWeb.paused || QuillmereWeb.stopped) return;
+      if (frame < QuillmereWeb.pose) {
+        __Z9resetPosev();
+        QuillmereWeb.pose = 0;
+      }
+      while (QuillmereWeb.pose < frame && !QuillmereWeb.stopped) QuillmereWeb.step();
+      QuillmereWeb.shown = frame;
+      if (QuillmereWeb.canRedraw()) QuillmereWeb.redraw();
+      if (Module['onFrameShown']) Module['onFrameShown'](frame);
+    },
+
+    // The loop goes on from the frame shown, at one step per pass.
+    play: function() {
+      if (!QuillmereWeb.paused || QuillmereWeb.stopped) return;
+      QuillmereWeb.paused = false;
+      QuillmereWeb.step();
+      QuillmereWeb.redisplay = true;
+      QuillmereWeb.requestPass();
     },
 
     // Opens the pop-up of a menu with its top left corner at a point of the page, or another
@@ -310,9 +393,9 @@ var LibraryQuillmereWeb = {
     setBufferSize: function(width, height) {
       QuillmereWeb.bufferSize = [width, height];
       QuillmereWeb.resizePending = QuillmereWeb.resized();
-      if (!QuillmereWeb.stopped) {
+      if (!QuillmereWeb.canRedraw()) {
         QuillmereWeb.requestPass();
-      } else if (QuillmereWeb.resizePending && !QuillmereWeb.lost && !QuillmereWeb.failed) {
+      } else if (QuillmereWeb.resizePending) {
         QuillmereWeb.reshape();
         QuillmereWeb.redraw();
       }
@@ -359,13 +442,14 @@ var LibraryQuillmereWeb = {
       QuillmereWeb.reshape();
       if (QuillmereWeb.failed) return;
       if (!QuillmereWeb.ended && Module['onContextRestored']) Module['onContextRestored']();
-      if (QuillmereWeb.stopped) QuillmereWeb.redraw();
+      if (QuillmereWeb.paused || QuillmereWeb.stopped) QuillmereWeb.redraw();
       QuillmereWeb.requestPass();
     },
 
-    // The frame of a loop that has stopped (a still, the last frame), drawn again as it was.
+    // The frame of a loop that waits (a still, a paused frame, the last frame), drawn again at
+    // its pose.
     redraw: function() {
-      if (QuillmereWeb.displayFunc) QuillmereWeb.call({{{ makeDynCall('v', 'QuillmereWeb.displayFunc') }}});
+      if (QuillmereWeb.displayFunc) QuillmereWeb.draw();
     },
 
     // Stops the loop for good, and closes the pop-up, when the program cannot go on.

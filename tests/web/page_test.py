@@ -531,8 +531,9 @@ class Menu(PageTest):
         self.browser.wait_for('quillmere.menuOpen')
 
     def test_menu_inside_the_window_near_each_corner(self):
-        # The canvas fills a window of the device's size; the menu is a finger's target.
-        self.open('', 240, 320)
+        # The canvas fills a window of the device's size, the lesson's controls below it, out of
+        # the window; the menu is a finger's target.
+        self.open('?size=240x320', 240, 320)
         self.browser.wait_for('quillmere.frames > 0')
         self.assertEqual(self.canvas(), [0, 0, 240, 320])
         # The menu's size, for the points where it fits exactly: its right edge, its bottom edge
