@@ -270,6 +270,7 @@ class Offline(EngineTest):
         self.open('?frame=51', server=server)
         self.wait_drawn('quillmere.frames === 1')
         self.assertTrue(self.page.evaluate('navigator.serviceWorker.controller !== null'))
+        self.assert_stopped()
         self.assert_shows_frame(51)
         self.open(server=server)
         self.wait_drawn('quillmere.frames > 0')
