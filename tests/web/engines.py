@@ -8,12 +8,13 @@ has a private profile and, where it draws WebGL only with a display, a private X
 process is ended by its own id. start(name) gives a driver of the named engine.
 
 A driver opens an address in a viewport of a size in CSS pixels, at one device pixel per CSS
-pixel, and sizes the viewport anew under a page that runs; evaluates a JavaScript expression in the page (a promise awaited, the value as JSON
-gives it); waits for one to be true; takes a rectangle of the page as rows of RGB pixels;
-clicks with the left button; presses a key (by its DOM key), each through the engine's own
-input, so that the page meets the engine's own order of events; keeps the console's warnings and
-errors where its protocol hears them; and says its engine's version. A browser may be started
-asking for reduced motion (prefers-reduced-motion: reduce), each engine by its own setting."""
+pixel, and sizes the viewport anew under the page; evaluates a JavaScript expression in the
+page (a promise awaited, the value as JSON gives it); waits for one to be true; takes a
+rectangle of the page as rows of RGB pixels; clicks with the left button and presses a key (by
+its DOM key), each through the engine's own input, so that the page meets the engine's own
+order of events; keeps the console's warnings and errors where its protocol hears them; and
+says its engine's version. A browser may be started asking for reduced motion
+(prefers-reduced-motion: reduce), each engine by its own setting."""
 import base64
 import http.client
 import json
@@ -48,7 +49,7 @@ WEBDRIVER_KEYS = {'ArrowUp': '\ue013', 'ArrowDown': '\ue015', 'q': 'q', 'Tab': '
 # The DOM code, Windows key code and typed text of each such key, as the DevTools protocol
 # takes them (a key that types nothing, None).
 DEVTOOLS_KEYS = {'ArrowUp': ('ArrowUp', 38, None), 'ArrowDown': ('ArrowDown', 40, None),
-                 'q': ('KeyQ', 81, 'q'), 'Tab': ('Tab', 9, None), 'Enter': ('Enter', 13, '\r'),
+                 'q': ('KeyQ', 81, None), 'Tab': ('Tab', 9, None), 'Enter': ('Enter', 13, '\r'),
                  ' ': ('Space', 32, ' ')}
 
 # Firefox's preferences for a test: WebGL on llvmpipe, which Firefox otherwise refuses as a
@@ -180,8 +181,10 @@ class Chromium(Driver):
     name = 'chromium'
 
     def __init__(self, webgl=True, reduced_motion=False):
-        self.browser = browser.Browser((() if webgl else ('--disable-3d-apis',)) +
-                                       (('--force-prefers-reduced-motion',) if reduced_motion else ()))
+        options = () if webgl else ('--disable-3d-apis',)
+        if reduced_motion:
+            options += ('--force-prefers-reduced-motion',)
+        self.browser = browser.Browser(options)
         self.version = self.browser.command('Browser.getVersion')['product']
 
     @property

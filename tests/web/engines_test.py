@@ -279,8 +279,9 @@ class Passes(EngineTest):
 
 
 class Steps(EngineTest):
-    """Next and Previous frame by a click, back from the first frame to the bounce's last, the
-    address replaced after each, and Play going on."""
+    """The lesson's controls by a click, through the engine's own pointer: Next and Previous
+    frame, back from the first frame to the bounce's last, Play going on, Pause stopping where
+    it is and a choice of the passes, the address replaced after each."""
 
     def test_next_previous_and_play(self):
         self.open('?size=240x320&frame=51', *lesson_test.ROOMY)
@@ -296,6 +297,16 @@ class Steps(EngineTest):
         self.press('Play')
         self.assert_playing()
         self.assertEqual(self.page.evaluate('location.search'), '?size=240x320')
+        # Paused where it is, and a choice of the passes there.
+        self.press('Pause')
+        self.page.wait_for('quillmere.paused')
+        frame = self.page.evaluate('quillmere.frame')
+        self.assertGreater(frame, 50)
+        self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=4' % frame)
+        self.press(lesson_test.PASSES[1])
+        self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=2' % frame)
+        self.assertEqual(self.page.evaluate(
+            "document.querySelector('#passes [aria-pressed=true]').textContent"), lesson_test.PASSES[1])
         self.assert_quiet_console()
 
     def test_previous_from_the_first_frame(self):
