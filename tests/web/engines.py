@@ -8,10 +8,13 @@ has a private profile and, where it draws WebGL only with a display, a private X
 process is ended by its own id. start(name) gives a driver of the named engine.
 
 A driver opens an address in a viewport of a size in CSS pixels, at one device pixel per CSS
-pixel; evaluates a JavaScript expression in the page (a promise awaited, the value as JSON
-gives it); waits for one to be true; takes a rectangle of the page as rows of RGB pixels;
-clicks with the left button; presses a key (by its DOM key); keeps the console's warnings and
-errors where its protocol hears them; and says its engine's version."""
+pixel, and sizes the viewport anew under the page; evaluates a JavaScript expression in the
+page (a promise awaited, the value as JSON gives it); waits for one to be true; takes a
+rectangle of the page as rows of RGB pixels; clicks with the left button and presses a key (by
+its DOM key), each through the engine's own input, so that the page meets the engine's own
+order of events; keeps the console's warnings and errors where its protocol hears them; and
+says its engine's version. A browser may be started asking for reduced motion
+(prefers-reduced-motion: reduce), each engine by its own setting."""
 import base64
 import http.client
 import json
@@ -40,10 +43,14 @@ FIREFOX = os.environ.get('QUILLMERE_FIREFOX', 'firefox-esr')
 SCREEN = '1600x1200x24'
 
 # The code of each key that the tests press, as WebDriver's actions name it.
-WEBDRIVER_KEYS = {'ArrowUp': '\ue013', 'ArrowDown': '\ue015', 'q': 'q'}
+WEBDRIVER_KEYS = {'ArrowUp': '\ue013', 'ArrowDown': '\ue015', 'q': 'q', 'Tab': '\ue004',
+                  'Enter': '\ue007', ' ': ' '}
 
-# The DOM code and Windows key code of each such key, as the DevTools protocol takes them.
-DEVTOOLS_KEYS = {'ArrowUp': ('ArrowUp', 38), 'ArrowDown': ('ArrowDown', 40), 'q': ('KeyQ', 81)}
+# The DOM code, Windows key code and typed text of each such key, as the DevTools protocol
+# takes them (a key that types nothing, None).
+DEVTOOLS_KEYS = {'ArrowUp': ('ArrowUp', 38, None), 'ArrowDown': ('ArrowDown', 40, None),
+                 'q': ('KeyQ', 81, None), 'Tab': ('Tab', 9, None), 'Enter': ('Enter', 13, '\r'),
+                 ' ': ('Space', 32, ' ')}
 
 # Firefox's preferences for a test: WebGL on llvmpipe, which Firefox otherwise refuses as a
 # software renderer, and none of the browser's own requests or first-run pages. Those that
@@ -163,14 +170,21 @@ class Driver:
     def viewport_png(self):
         raise NotImplementedError
 
+    def resize(self, width, height):
+        """Sizes the viewport anew, in CSS pixels, under the page that runs."""
+        raise NotImplementedError
+
 
 class Chromium(Driver):
     """Headless Chromium, the project's own DevTools client."""
 
     name = 'chromium'
 
-    def __init__(self, webgl=True):
-        self.browser = browser.Browser(() if webgl else ('--disable-3d-apis',))
+    def __init__(self, webgl=True, reduced_motion=False):
+        options = () if webgl else ('--disable-3d-apis',)
+        if reduced_motion:
+            options += ('--force-prefers-reduced-motion',)
+        self.browser = browser.Browser(options)
         self.version = self.browser.command('Browser.getVersion')['product']
 
     @property
@@ -179,6 +193,10 @@ class Chromium(Driver):
 
     def open(self, address, width, height):
         self.browser.open(address, width, height)
+
+    def resize(self, width, height):
+        self.browser.command('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                             deviceScaleFactor=1, mobile=False)
 
     def evaluate(self, expression):
         return json.loads(self.browser.evaluate(self.json_expression(expression)))
@@ -190,8 +208,8 @@ class Chromium(Driver):
         self.browser.click(x, y)
 
     def press_key(self, key):
-        code, key_code = DEVTOOLS_KEYS[key]
-        self.browser.press_key(key, code, key_code)
+        code, key_code, text = DEVTOOLS_KEYS[key]
+        self.browser.press_key(key, code, key_code, text=text)
 
     def close(self):
         self.browser.close()
@@ -217,8 +235,15 @@ class WebKit(Driver):
 
     name = 'webkit'
 
-    def __init__(self, webgl=True):
+    def __init__(self, webgl=True, reduced_motion=False):
         self.profile = tempfile.mkdtemp(prefix='quillmere-webkit-')
+        if reduced_motion:
+            # WebKitGTK answers prefers-reduced-motion from GTK's setting of animations, which
+            # GTK reads from its settings file where no desktop serves settings (as on Xvfb).
+            folder = os.path.join(self.profile, 'config', 'gtk-3.0')
+            os.makedirs(folder)
+            with open(os.path.join(folder, 'settings.ini'), 'w') as settings:
+                settings.write('[Settings]\ngtk-enable-animations=false\n')
         self.display = Display()
         self.driver = None
         self.session = None
@@ -264,6 +289,11 @@ class WebKit(Driver):
         return answer['value']
 
     def open(self, address, width, height):
+        self.resize(width, height)
+        self.request('POST', self.session + '/url', {'url': address})
+        self.wait_for("document.readyState === 'complete'")
+
+    def resize(self, width, height):
         # The window's size is the outer one: it grows by what the viewport lacks, until the
         # viewport has the size (a window narrower than the browser's bars keeps their width).
         outer = [width, height]
@@ -274,8 +304,6 @@ class WebKit(Driver):
             if inner == [width, height]:
                 break
             outer = [rect['width'] + width - inner[0], rect['height'] + height - inner[1]]
-        self.request('POST', self.session + '/url', {'url': address})
-        self.wait_for("document.readyState === 'complete'")
 
     def evaluate(self, expression):
         return json.loads(self.request('POST', self.session + '/execute/sync', {
@@ -313,9 +341,11 @@ class Firefox(Driver):
 
     name = 'firefox'
 
-    def __init__(self, webgl=True):
+    def __init__(self, webgl=True, reduced_motion=False):
         self.profile = tempfile.mkdtemp(prefix='quillmere-firefox-')
         preferences = dict(FIREFOX_PREFERENCES, **({} if webgl else {'webgl.disabled': True}))
+        if reduced_motion:
+            preferences['ui.prefersReducedMotion'] = 1
         with open(os.path.join(self.profile, 'user.js'), 'w') as settings:
             for name, value in preferences.items():
                 settings.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
@@ -368,10 +398,13 @@ class Firefox(Driver):
                 return message['result']
 
     def open(self, address, width, height):
-        self.command('browsingContext.setViewport', context=self.context,
-                     viewport={'width': width, 'height': height})
+        self.resize(width, height)
         self.console = []
         self.command('browsingContext.navigate', context=self.context, url=address, wait='complete')
+
+    def resize(self, width, height):
+        self.command('browsingContext.setViewport', context=self.context,
+                     viewport={'width': width, 'height': height})
 
     def evaluate(self, expression):
         result = self.command('script.evaluate', expression=self.json_expression(expression),
@@ -399,9 +432,10 @@ class Firefox(Driver):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def start(name, webgl=True):
-    """A driver of the named engine's browser, with WebGL turned on or off."""
+def start(name, webgl=True, reduced_motion=False):
+    """A driver of the named engine's browser, with WebGL turned on or off, asking for reduced
+    motion or not."""
     drivers = {'chromium': Chromium, 'webkit': WebKit, 'firefox': Firefox}
     if name not in drivers:
         raise ValueError('no engine "%s": the engines are %s' % (name, ', '.join(ENGINES)))
-    return drivers[name](webgl)
+    return drivers[name](webgl, reduced_motion)

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: Zlib
 
 """The page in one browser engine, as the phones' browsers meet it: its stills against the
-snapshot tool's frames, the animation's pace, the up key and the menu's Quit, the parameters
-refused, the message without WebGL, offline from the service worker, and a lost context given
-back. The same cases run in each engine, through engines.py's drivers.
+snapshot tool's frames, the animation's pace, the up key and the menu's Quit, the lesson's
+passes and controls, reduced motion, the whole-screen layout and its reshape, the parameters
+ignored and refused, the message without WebGL, offline from the service worker, and a lost
+context given back. The same cases run in each engine, through engines.py's drivers.
 
 Run as python3 -m unittest engines_test.CLASS, with QUILLMERE_ENGINE the engine (chromium,
 webkit or firefox) and the variables that page_test.py reads (the page's folder, the snapshot
@@ -16,6 +17,7 @@ import unittest
 
 import browser
 import engines
+import lesson_test
 import page_test
 
 # The engine under test.
@@ -29,8 +31,9 @@ VIEWPORT = (800, 600)
 class EngineTest(unittest.TestCase):
     """One server and one browser of the engine for the cases of a class."""
 
-    # Whether the class's browser has WebGL.
+    # Whether the class's browser has WebGL, and whether it asks for reduced motion.
     webgl = True
+    reduced_motion = False
 
     @classmethod
     def setUpClass(cls):
@@ -39,7 +42,7 @@ class EngineTest(unittest.TestCase):
             raise RuntimeError('QUILLMERE_SNAPSHOT must name the snapshot tool')
         cls.server = browser.PageServer(page_test.PAGE_FOLDER)
         try:
-            cls.page = engines.start(ENGINE, cls.webgl)
+            cls.page = engines.start(ENGINE, cls.webgl, cls.reduced_motion)
         except Exception:
             cls.server.close()
             raise
@@ -137,6 +140,33 @@ class EngineTest(unittest.TestCase):
         self.assertIn('The program has ended', self.status())
         self.assert_shows_frame(frames - 1)
 
+    def button(self, name):
+        """A script expression for the lesson's button of that text."""
+        return lesson_test.LessonTest.button(self, name)
+
+    def press(self, name):
+        """A click of the control of that name, through the engine's own pointer."""
+        self.page.click(*self.page.evaluate(
+            "(function() { var box = %s.getBoundingClientRect();"
+            " return [box.left + box.width / 2, box.top + box.height / 2]; })()" % self.button(name)))
+
+    def assert_paused_on(self, frame, query):
+        """The loop waits on the frame, the pause control offers Play, and the address is the
+        query."""
+        self.page.wait_for('quillmere.paused && quillmere.frame === %d' % frame)
+        self.assert_stopped()
+        self.assertEqual(self.page.evaluate("[document.getElementById('play').textContent,"
+                                            " location.search]"), ['Play', query])
+
+    def assert_playing(self):
+        """Frames are drawn, the pose one step on with each, and the pause control offered."""
+        before = self.page.evaluate('[quillmere.frames, quillmere.frame]')
+        self.page.wait_for('quillmere.ended || quillmere.frames > %d' % (before[0] + 5))
+        after = self.page.evaluate('[quillmere.frames, quillmere.frame, quillmere.ended,'
+                                   " quillmere.paused, document.getElementById('play').textContent]")
+        self.assertEqual(after[2:], [False, False, 'Pause'])
+        self.assertEqual(after[1] - before[1], after[0] - before[0], 'a frame drawn is not one step on')
+
 
 class Pictures(EngineTest):
     """?size=WxH&frame=N shows the snapshot tool's frame N, at one device pixel per CSS pixel."""
@@ -227,6 +257,206 @@ class Menu(EngineTest):
         self.page.click(20, 20)
         self.page.wait_for('!quillmere.menuOpen')
         self.assert_animating()
+
+
+class Passes(EngineTest):
+    """?size=240x320&frame=51&passes=K shows the snapshot tool's frame 51 after K passes."""
+
+    def test_each_pass_matches_the_snapshot_tool(self):
+        for passes in range(1, 5):
+            with self.subTest(passes=passes):
+                self.open('?size=240x320&frame=51&passes=%d' % passes, *lesson_test.ROOMY)
+                self.wait_drawn('quillmere.frames === 1')
+                self.assert_paused_on(51, '?size=240x320&frame=51&passes=%d' % passes)
+                self.assertEqual(self.counters(), [1, 51, False])
+                self.assertLessEqual(page_test.outliers(
+                    self.canvas_picture(), lesson_test.snapshot(240, 320, 51, passes)),
+                    page_test.OUTLIERS)
+                self.assertEqual(self.page.evaluate(
+                    "document.querySelector('#passes [aria-pressed=true]').textContent"),
+                    lesson_test.PASSES[passes - 1])
+                self.assert_quiet_console()
+
+
+class Steps(EngineTest):
+    """The lesson's controls by a click, through the engine's own pointer: Next and Previous
+    frame, back from the first frame to the bounce's last, Play going on, Pause stopping where
+    it is and a choice of the passes, the address replaced after each."""
+
+    def test_next_previous_and_play(self):
+        self.open('?size=240x320&frame=51', *lesson_test.ROOMY)
+        self.wait_drawn('quillmere.frames === 1')
+        self.assert_paused_on(51, '?size=240x320&frame=51')
+        history = self.page.evaluate('history.length')
+        for name, frame in (('Next frame', 52), ('Previous frame', 51), ('Previous frame', 50)):
+            with self.subTest(control=name, frame=frame):
+                self.press(name)
+                self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=4' % frame)
+        self.assert_shows_frame(50)
+        self.assertEqual(self.page.evaluate('history.length'), history)
+        self.press('Play')
+        self.assert_playing()
+        self.assertEqual(self.page.evaluate('location.search'), '?size=240x320')
+        # Paused where it is, and a choice of the passes there.
+        self.press('Pause')
+        self.page.wait_for('quillmere.paused')
+        frame = self.page.evaluate('quillmere.frame')
+        self.assertGreater(frame, 50)
+        self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=4' % frame)
+        self.press(lesson_test.PASSES[1])
+        self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=2' % frame)
+        self.assertEqual(self.page.evaluate(
+            "document.querySelector('#passes [aria-pressed=true]').textContent"), lesson_test.PASSES[1])
+        self.assert_quiet_console()
+
+    def test_previous_from_the_first_frame(self):
+        self.open('?size=240x320&frame=0', *lesson_test.ROOMY)
+        self.wait_drawn('quillmere.frames === 1')
+        self.press('Previous frame')
+        self.assert_paused_on(103, '?size=240x320&frame=103&passes=4')
+        self.assert_shows_frame(103)
+
+
+class Keyboard(EngineTest):
+    """Every control reached by Tab and pressed by Enter or Space, through the engine's own
+    keys, so that the engine's own order of key events and activation is the one exercised."""
+
+    def focus(self, name):
+        """Tab until the control of that name has the focus."""
+        for _ in range(12):
+            self.page.press_key('Tab')
+            if self.page.evaluate('document.activeElement === %s' % self.button(name)):
+                return
+        self.fail('Tab does not reach %s' % name)
+
+    def press_by_key(self, name, key):
+        self.focus(name)
+        self.page.press_key(key)
+
+    def test_by_keyboard(self):
+        self.open('?size=240x320', *lesson_test.ROOMY)
+        self.wait_drawn('quillmere.frames > 0')
+        self.assert_animating()
+        if ENGINE == 'firefox':
+            # Firefox's keys from WebDriver BiDi reach the focused button (keydown, keypress and
+            # keyup, trusted and not cancelled) but make no click, in a page of a lone button as
+            # well: its window on the Xvfb never has the focus (document.hasFocus() is false,
+            # with no window manager to give it), which keyboard activation waits for. So here
+            # only Tab's order is checked, each control in turn getting the focus; the clicks
+            # of Steps press the same controls.
+            for name in ('Pause',) + lesson_test.STEPS + lesson_test.PASSES:
+                self.focus(name)
+            return
+        self.press_by_key('Pause', ' ')
+        self.page.wait_for('quillmere.paused')
+        frame = self.page.evaluate('quillmere.frame')
+        self.press_by_key('Next frame', 'Enter')
+        self.page.wait_for('quillmere.frame === %d' % (frame + 1))
+        self.press_by_key('Previous frame', ' ')
+        self.page.wait_for('quillmere.frame === %d' % frame)
+        for passes, name in enumerate(lesson_test.PASSES, 1):
+            self.press_by_key(name, ('Enter', ' ')[passes % 2])
+            self.page.wait_for("location.search === '?size=240x320&frame=%d&passes=%d'"
+                               % (frame, passes))
+        self.press_by_key('Play', 'Enter')
+        self.assert_playing()
+        # The up key still quits, whatever has the focus.
+        self.focus('2 Mirror')
+        self.page.press_key('ArrowUp')
+        self.page.wait_for('quillmere.ended')
+        self.assertIn('The program has ended', self.status())
+        self.assert_quiet_console()
+
+
+class ReducedMotion(EngineTest):
+    """A browser asking for reduced motion, each engine by its own setting (Chromium's switch,
+    Firefox's preference, GTK's setting of animations for WebKitGTK): the page opens paused on
+    frame 51 with Play offered, unless the address gives a frame, and Play animates."""
+
+    reduced_motion = True
+
+    def test_opens_paused(self):
+        for query, frame in (('?size=240x320', 51), ('?size=240x320&frame=7', 7)):
+            with self.subTest(query=query):
+                self.open(query, *lesson_test.ROOMY)
+                self.wait_drawn('quillmere.frames === 1')
+                self.assert_paused_on(frame, query)
+                self.assertEqual(self.counters(), [1, frame, False])
+        self.assert_shows_frame(7)
+        self.press('Play')
+        self.assert_playing()
+        self.assert_quiet_console()
+
+
+class Layout(EngineTest):
+    """Without a size, the canvas fills the viewport, its drawing buffer its box's size in
+    device pixels, and follows a window sized anew; the panel stays within the viewport."""
+
+    # The viewport's sizes in turn, in CSS pixels: upright, turned, and larger. None narrower
+    # than WebKitGTK's MiniBrowser can be: its window keeps the width of its bars, 447 pixels.
+    VIEWPORTS = ((480, 640), (640, 480), (900, 700))
+
+    def assert_fills(self, width, height):
+        """The canvas's buffer is its box times devicePixelRatio, and the canvas and the panel
+        are within the viewport of that size."""
+        self.page.wait_for(
+            "(function() { var canvas = document.getElementById('canvas'),"
+            " box = canvas.getBoundingClientRect(), ratio = devicePixelRatio;"
+            " return innerWidth === %d && innerHeight === %d &&"
+            " canvas.width === Math.round(box.width * ratio) &&"
+            " canvas.height === Math.round(box.height * ratio); })()" % (width, height))
+        for element in ('canvas', 'panel'):
+            x, y, box_width, box_height = self.page.evaluate(
+                "(function() { var box = document.getElementById(%r).getBoundingClientRect();"
+                " return [box.left, box.top, box.width, box.height]; })()" % element)
+            self.assertGreater(box_width * box_height, 0, element)
+            self.assertGreaterEqual(min(x, y), 0, element)
+            self.assertLessEqual(x + box_width, width, element)
+            self.assertLessEqual(y + box_height, height, element)
+        self.assertEqual(self.canvas()[2:], [width, height])
+
+    def test_fills_and_follows_the_window(self):
+        self.open('', *self.VIEWPORTS[0])
+        self.wait_drawn('quillmere.frames > 0')
+        self.assert_fills(*self.VIEWPORTS[0])
+        for width, height in self.VIEWPORTS[1:]:
+            with self.subTest(viewport='%dx%d' % (width, height)):
+                self.page.resize(width, height)
+                self.assert_fills(width, height)
+                self.assert_animating()
+        # The program drew for the last size: its last frame is the snapshot tool's at it.
+        self.page.press_key('ArrowUp')
+        self.assert_ended()
+        self.assert_quiet_console()
+
+
+class UnknownParameters(EngineTest):
+    """Parameters that the page does not take, as messengers and launchers add them, change
+    nothing; beside them a bad size, frame or passes is still refused."""
+
+    # A query of bad values beside parameters of others, and the words of its message.
+    REFUSED = (('?utm_source=x&size=1x1', ['"1x1"', 'size takes']),
+               ('?fbclid=y&frame=-1', ['"-1"', 'frame takes']),
+               ('?utm_source=x&passes=5&fbclid=y', ['"5"', 'passes takes']))
+
+    def test_ignored(self):
+        self.open('?utm_source=x&fbclid=y')
+        self.wait_drawn('quillmere.frames > 0')
+        self.assert_animating()
+        self.assertEqual(self.canvas(), [0, 0, VIEWPORT[0], VIEWPORT[1]])
+        self.assertEqual(self.drawing_buffer(), list(VIEWPORT))
+        self.assertIn('Tap or click', self.status())
+        self.assertEqual(self.page.evaluate('location.search'), '?utm_source=x&fbclid=y')
+        self.assert_quiet_console()
+
+    def test_bad_ones_still_refused(self):
+        for query, words in self.REFUSED:
+            with self.subTest(query=query):
+                self.open(query)
+                self.assert_failed(*words)
+                self.assertEqual(self.page.evaluate(
+                    "[window.quillmere === undefined, document.getElementById('canvas').hidden]"),
+                    [True, True])
 
 
 class Parameters(EngineTest):
