@@ -195,6 +195,23 @@ class PageTest(unittest.TestCase):
             " return [box.left, box.top, box.width, box.height]; })"
             "(document.querySelector(%r))" % selector)
 
+    def assert_tiles(self, width, height, beside):
+        """The canvas and the panel share the viewport without overlapping: the canvas at its top
+        left, the panel below it across the whole width, or beside it on the right across the
+        whole height; the picture takes all that the panel leaves."""
+        x, y, canvas_width, canvas_height = self.canvas()
+        panel_x, panel_y, panel_width, panel_height = self.box('#panel')
+        self.assertEqual([x, y], [0, 0])
+        self.assertGreater(min(canvas_width, canvas_height), 0)
+        if beside:
+            self.assertEqual([canvas_height, panel_x, panel_y, panel_height],
+                             [height, canvas_width, 0, height], 'the panel is not beside the canvas')
+            self.assertEqual(canvas_width + panel_width, width)
+        else:
+            self.assertEqual([canvas_width, panel_x, panel_y, panel_width],
+                             [width, 0, canvas_height, width], 'the panel is not below the canvas')
+            self.assertEqual(canvas_height + panel_height, height)
+
     def centre(self, selector):
         x, y, width, height = self.box(selector)
         return x + width / 2, y + height / 2
@@ -1288,8 +1305,8 @@ class NoWebGl(PageTest):
 
 
 class Phone(PageTest):
-    """A phone's screen, touch only: the picture fills it, at any ratio of device pixels and
-    either way up, and a tap, not a swipe or a pinch, opens the menu."""
+    """A phone's screen, touch only: the picture fills it but for the panel, at any ratio of
+    device pixels and either way up, and a tap, not a swipe or a pinch, opens the menu."""
 
     # A phone's viewport in CSS pixels, upright and turned.
     UPRIGHT = (412, 915)
@@ -1299,12 +1316,15 @@ class Phone(PageTest):
     RATIOS = (1, 2.625, 3)
 
     def assert_fills(self, width, height, scale):
-        """The canvas fills the viewport, its buffer the viewport's size in device pixels, and
-        the program's drawing buffer too."""
-        buffer = [round(width * scale), round(height * scale)]
-        self.browser.wait_for('canvas.width === %d && canvas.height === %d' % tuple(buffer))
+        """The canvas fills what the panel leaves of the viewport (the panel below it upright,
+        beside it turned), its buffer the canvas's size in device pixels, and the program's
+        drawing buffer too."""
+        self.browser.wait_for('canvas.width === Math.round(canvas.getBoundingClientRect().width * %r)'
+                              ' && canvas.height === Math.round(canvas.getBoundingClientRect().height * %r)'
+                              % (scale, scale))
         self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [width, 1])
-        self.assertEqual(self.canvas(), [0, 0, width, height])
+        self.assert_tiles(width, height, beside=width > height)
+        buffer = [round(side * scale) for side in self.canvas()[2:]]
         self.assertEqual(self.drawing_buffer(), buffer)
         self.assertEqual(self.browser.evaluate(
             '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
@@ -1468,7 +1488,7 @@ class Endings(PageTest):
                 self.assert_in_view(width, height)
                 self.press_by_tap()
                 self.browser.wait_for("location.search === '' && window.quillmere && quillmere.frames > 0")
-                self.assertEqual(self.canvas(), [0, 0, width, height])
+                self.assert_tiles(width, height, beside=width > 480)
                 self.assert_animating()
 
 
