@@ -587,10 +587,11 @@ class Menu(PageTest):
     def test_menu_in_a_window_smaller_than_it(self):
         # Neither side has room for the menu: it starts at the window's top left corner, its
         # entry still whole, and does not go off the window's start. (It covers the window:
-        # a new page for each point.)
+        # a new page for each point. The canvas at the window's size: the whole-screen layout
+        # leaves it none beside its panel.)
         for x, y in ((5, 5), (30, 15), (55, 25)):
             with self.subTest(x=x, y=y):
-                self.open('', 60, 30)
+                self.open('?size=60x30', 60, 30)
                 self.browser.wait_for('quillmere.frames > 0')
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
@@ -643,18 +644,19 @@ class Parameters(PageTest):
     """The page's size and frame parameters: accepted within their ranges, anything else refused
     with a message and nothing drawn."""
 
-    # A query in a window of 4200x600, and the canvas's size, its drawing buffer's and the
-    # still's frame (None: the animation) that follow. Without a size the canvas fills the
-    # window, its buffer kept to 4096 pixels a side in its shape. Parameters that the page does
-    # not take, as messengers and launchers add them, change nothing.
-    ACCEPTED = (('', [4200, 600], [4096, 585], None),
+    # A query in a window of 4400x600, and the canvas's size, its drawing buffer's and the
+    # still's frame (None: the animation) that follow. Without a size (None) the canvas fills
+    # what the panel beside it leaves of the window, its buffer kept to 4096 pixels a side in
+    # its shape. Parameters that the page does not take, as messengers and launchers add them,
+    # change nothing.
+    ACCEPTED = (('', None, None, None),
                 ('?size=320x240', [320, 240], [320, 240], None),
                 ('?frame=0&size=100x50', [100, 50], [100, 50], 0),
                 ('?size=48x48', [48, 48], [48, 48], None),
                 ('?size=4096x48&frame=3', [4096, 48], [4096, 48], 3),
-                ('?frame=051', [4200, 600], [4096, 585], 51),
-                ('?frame=1000000', [4200, 600], [4096, 585], 1000000),
-                ('?utm_source=homescreen&fbclid=IwAR0x-Yz', [4200, 600], [4096, 585], None),
+                ('?frame=051', None, None, 51),
+                ('?frame=1000000', None, None, 1000000),
+                ('?utm_source=homescreen&fbclid=IwAR0x-Yz', None, None, None),
                 ('?fbclid=a&size=320x240&frames=5&frame=7&fbclid=b', [320, 240], [320, 240], 7))
 
     # A refused query, and the words its message must have: the parameter, what it takes.
@@ -683,8 +685,13 @@ class Parameters(PageTest):
     def test_accepted(self):
         for query, size, buffer, frame in self.ACCEPTED:
             with self.subTest(query=query):
-                self.open(query, 4200)
+                self.open(query, 4400)
                 self.browser.wait_for('quillmere.frames > 0')
+                if size is None:
+                    self.assert_tiles(4400, 600, beside=True)
+                    width = self.canvas()[2]
+                    self.assertGreater(width, 4096)
+                    size, buffer = [width, 600], [4096, round(600 * 4096 / width)]
                 self.assertEqual(self.canvas()[2:], size)
                 self.assertEqual(self.drawing_buffer(), buffer)
                 if frame is None:
