@@ -587,11 +587,11 @@ class Menu(PageTest):
     def test_menu_in_a_window_smaller_than_it(self):
         # Neither side has room for the menu: it starts at the window's top left corner, its
         # entry still whole, and does not go off the window's start. (It covers the window:
-        # a new page for each point. The canvas at the window's size: the whole-screen layout
-        # leaves it none beside its panel.)
+        # a new page for each point. The canvas at the least size that the page takes, larger
+        # than the window: the whole-screen layout would leave it none beside its panel.)
         for x, y in ((5, 5), (30, 15), (55, 25)):
             with self.subTest(x=x, y=y):
-                self.open('?size=60x30', 60, 30)
+                self.open('?size=60x48', 60, 30)
                 self.browser.wait_for('quillmere.frames > 0')
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
