@@ -32,8 +32,9 @@ import page_test  # noqa: E402
 WARM_UP = 1.0
 MEASURE = 3.0
 
-# The pages measured: a name, and the address's path and query.
-PAGES = (('page', 'index.html'), ('yardstick', 'web_yardstick.html'),
+# The pages measured: a name, and the address's path and query; the page at the yardstick's
+# size, which without one would fill what its panel leaves of the window.
+PAGES = (('page', 'index.html?size=240x320'), ('yardstick', 'web_yardstick.html'),
          ('empty loop', 'web_yardstick.html?idle=1'))
 
 # Times each animation-frame callback, before any script of the page runs; performance.now()
@@ -163,15 +164,21 @@ def first_frames(server, trials):
 
 
 def still_outliers(server):
-    """Pixels of frame 51 where the yardstick and the page differ beyond the tests' tolerance."""
+    """Pixels of frame 51 where the yardstick and the page differ beyond the tests' tolerance:
+    the page's 240x320 canvas where the page centres it, without the panel below it, against
+    the yardstick's at its top left."""
     session = browser.Browser()
     try:
         pictures = []
-        for path, counter in (('index.html?frame=51', 'quillmere.frames'),
+        for path, counter in (('index.html?size=240x320&frame=51', 'quillmere.frames'),
                               ('web_yardstick.html?frame=51', 'yardstick.frames()')):
             session.open(server.address + path, 400, 400)
             session.wait_for(counter + ' === 1')
-            pictures.append(session.screenshot(0, 0, 240, 320))
+            session.evaluate("document.getElementById('panel') &&"
+                             " (document.getElementById('panel').style.visibility = 'hidden')")
+            box = session.evaluate("(function() { var box = document.getElementById('canvas')"
+                                   ".getBoundingClientRect(); return [box.left, box.top]; })()")
+            pictures.append(session.screenshot(box[0], box[1], 240, 320))
     finally:
         session.close()
     return page_test.outliers(*pictures)

@@ -39,9 +39,15 @@ class LessonTest(PageTest):
     """The page's lesson: its controls found by their names, and what the page shows."""
 
     def button(self, name):
-        """A script expression for the lesson's button of that text."""
+        """A script expression for the lesson's button of that name: its label, or its text
+        where it has none."""
         return ("Array.from(document.querySelectorAll('#lesson button'))"
-                ".find(function(button) { return button.textContent === %r; })" % name)
+                ".find(function(button) {"
+                " return (button.getAttribute('aria-label') || button.textContent) === %r; })" % name)
+
+    def pause_control(self):
+        """The name that the pause control has now."""
+        return self.browser.evaluate("document.getElementById('play').getAttribute('aria-label')")
 
     def centre_of(self, name):
         box = self.browser.evaluate(
@@ -67,7 +73,7 @@ class LessonTest(PageTest):
         self.browser.wait_for('quillmere.paused && quillmere.frame === %d' % frame)
         self.assert_stopped()
         self.assertEqual(self.state(), 'still')
-        self.assertEqual(self.browser.evaluate("document.getElementById('play').textContent"), 'Play')
+        self.assertEqual(self.pause_control(), 'Play')
         picture = self.canvas_picture()
         near = outliers(picture, snapshot(240, 320, frame, passes))
         if frame in page_test.FRAMES or passes == 1:
@@ -86,7 +92,7 @@ class LessonTest(PageTest):
             '[quillmere.frames, quillmere.frame, quillmere.ended, quillmere.paused]')
         self.assertEqual(after[2:], [False, False])
         self.assertEqual(after[1] - before[1], after[0] - before[0], 'a frame drawn is not one step on')
-        self.assertEqual(self.browser.evaluate("document.getElementById('play').textContent"), 'Pause')
+        self.assertEqual(self.pause_control(), 'Pause')
 
 
 class Passes(LessonTest):
@@ -204,7 +210,7 @@ class Steps(LessonTest):
     def test_pause_and_play_on(self):
         self.open('?size=240x320', *ROOMY)
         self.assert_animating()
-        self.assertEqual(self.browser.evaluate("document.getElementById('play').textContent"), 'Pause')
+        self.assertEqual(self.pause_control(), 'Pause')
         self.press('Pause')
         frame = self.frame()
         self.assert_paused_on(frame)
@@ -243,11 +249,13 @@ class Steps(LessonTest):
 
 
 class Controls(LessonTest):
-    """Every control by keyboard and by touch, at least a fingertip's size and inside the
-    screen at 240x320 either way up, with the names that it shows; the picture's tap and the up
-    key as before."""
+    """Every control by keyboard and by touch, at least a fingertip's size, beside the picture
+    and inside the screen at 240x320 either way up and on a small phone turned, with the names
+    that it shows; the picture's tap and the up key as before."""
 
-    SCREENS = ((240, 320), (320, 240))
+    # The device's screen either way up, below which the panel lies, and a small phone turned,
+    # beside which it lies.
+    SCREENS = ((240, 320, False), (320, 240, False), (568, 320, True))
 
     def accessible_buttons(self):
         """The names of the page's buttons in its accessibility tree."""
@@ -256,26 +264,41 @@ class Controls(LessonTest):
         return [node['name']['value'] for node in nodes
                 if node.get('role', {}).get('value') == 'button' and not node.get('ignored')]
 
+    def box_of(self, name):
+        return self.browser.evaluate(
+            "(function() { var box = %s.getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]; })()" % self.button(name))
+
     def test_names_sizes_and_reach(self):
-        for width, height in self.SCREENS:
+        # Playing, then paused (another text in the status line, the play control offered): the
+        # canvas and the panel tile the screen, and every control, the status line and the
+        # caption lie whole inside the panel, which lies inside the screen.
+        for width, height, beside in self.SCREENS:
             with self.subTest(screen='%dx%d' % (width, height)):
                 self.open('', width, height, mobile=True)
                 self.browser.wait_for('quillmere.frames > 0')
-                self.assertEqual(self.accessible_buttons(), ['Pause'] + list(STEPS) + list(PASSES))
-                for name in ('Pause',) + STEPS + PASSES:
-                    box = self.browser.evaluate(
-                        "(function() { var box = %s.getBoundingClientRect();"
-                        " return [box.left, box.top, box.width, box.height]; })()" % self.button(name))
-                    self.assertGreaterEqual(min(box[2], box[3]), 44, name)
-                    self.assertGreaterEqual(min(box[0], box[1]), 0, name)
-                    self.assertLessEqual(box[0] + box[2], width, name)
-                    self.assertLessEqual(box[1] + box[3], height, name)
-                self.assertEqual(self.browser.evaluate(
-                    "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"),
-                    [width, height])
+                for pause in ('Pause', 'Play'):
+                    if pause == 'Play':
+                        self.press('Pause')
+                        self.browser.wait_for("document.getElementById('status').dataset.state === 'still'")
+                    self.assertEqual(self.accessible_buttons(), [pause] + list(STEPS) + list(PASSES))
+                    self.assert_tiles(width, height, beside)
+                    panel = self.box('#panel')
+                    boxes = [(name, self.box_of(name)) for name in (pause,) + STEPS + PASSES]
+                    for name, box in boxes:
+                        self.assertGreaterEqual(min(box[2], box[3]), 44, name)
+                    for name, box in boxes + [('status', self.box('#status')),
+                                              ('caption', self.box('#caption'))]:
+                        self.assertGreaterEqual(min(box[0] - panel[0], box[1] - panel[1]), 0, name)
+                        self.assertLessEqual(box[0] + box[2], panel[0] + panel[2], name)
+                        self.assertLessEqual(box[1] + box[3], panel[1] + panel[3], name)
+                    self.assertEqual(self.browser.evaluate(
+                        "[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
+                        " document.getElementById('panel').scrollHeight"
+                        " <= document.getElementById('panel').clientHeight]"), [width, height, True])
 
     def test_by_touch(self):
-        for width, height in self.SCREENS:
+        for width, height, _ in self.SCREENS:
             with self.subTest(screen='%dx%d' % (width, height)):
                 self.open('', width, height, mobile=True)
                 self.browser.wait_for('quillmere.frames > 0')

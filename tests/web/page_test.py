@@ -195,6 +195,23 @@ class PageTest(unittest.TestCase):
             " return [box.left, box.top, box.width, box.height]; })"
             "(document.querySelector(%r))" % selector)
 
+    def assert_tiles(self, width, height, beside):
+        """The canvas and the panel share the viewport without overlapping: the canvas at its top
+        left, the panel below it across the whole width, or beside it on the right across the
+        whole height; the picture takes all that the panel leaves."""
+        x, y, canvas_width, canvas_height = self.canvas()
+        panel_x, panel_y, panel_width, panel_height = self.box('#panel')
+        self.assertEqual([x, y], [0, 0])
+        self.assertGreater(min(canvas_width, canvas_height), 0)
+        if beside:
+            self.assertEqual([canvas_height, panel_x, panel_y, panel_height],
+                             [height, canvas_width, 0, height], 'the panel is not beside the canvas')
+            self.assertEqual(canvas_width + panel_width, width)
+        else:
+            self.assertEqual([canvas_width, panel_x, panel_y, panel_width],
+                             [width, 0, canvas_height, width], 'the panel is not below the canvas')
+            self.assertEqual(canvas_height + panel_height, height)
+
     def centre(self, selector):
         x, y, width, height = self.box(selector)
         return x + width / 2, y + height / 2
@@ -570,10 +587,11 @@ class Menu(PageTest):
     def test_menu_in_a_window_smaller_than_it(self):
         # Neither side has room for the menu: it starts at the window's top left corner, its
         # entry still whole, and does not go off the window's start. (It covers the window:
-        # a new page for each point.)
+        # a new page for each point. The canvas at the least size that the page takes, larger
+        # than the window: the whole-screen layout would leave it none beside its panel.)
         for x, y in ((5, 5), (30, 15), (55, 25)):
             with self.subTest(x=x, y=y):
-                self.open('', 60, 30)
+                self.open('?size=60x48', 60, 30)
                 self.browser.wait_for('quillmere.frames > 0')
                 self.browser.click(x, y)
                 self.browser.wait_for('quillmere.menuOpen')
@@ -626,18 +644,19 @@ class Parameters(PageTest):
     """The page's size and frame parameters: accepted within their ranges, anything else refused
     with a message and nothing drawn."""
 
-    # A query in a window of 4200x600, and the canvas's size, its drawing buffer's and the
-    # still's frame (None: the animation) that follow. Without a size the canvas fills the
-    # window, its buffer kept to 4096 pixels a side in its shape. Parameters that the page does
-    # not take, as messengers and launchers add them, change nothing.
-    ACCEPTED = (('', [4200, 600], [4096, 585], None),
+    # A query in a window of 4400x600, and the canvas's size, its drawing buffer's and the
+    # still's frame (None: the animation) that follow. Without a size (None) the canvas fills
+    # what the panel beside it leaves of the window, its buffer kept to 4096 pixels a side in
+    # its shape. Parameters that the page does not take, as messengers and launchers add them,
+    # change nothing.
+    ACCEPTED = (('', None, None, None),
                 ('?size=320x240', [320, 240], [320, 240], None),
                 ('?frame=0&size=100x50', [100, 50], [100, 50], 0),
                 ('?size=48x48', [48, 48], [48, 48], None),
                 ('?size=4096x48&frame=3', [4096, 48], [4096, 48], 3),
-                ('?frame=051', [4200, 600], [4096, 585], 51),
-                ('?frame=1000000', [4200, 600], [4096, 585], 1000000),
-                ('?utm_source=homescreen&fbclid=IwAR0x-Yz', [4200, 600], [4096, 585], None),
+                ('?frame=051', None, None, 51),
+                ('?frame=1000000', None, None, 1000000),
+                ('?utm_source=homescreen&fbclid=IwAR0x-Yz', None, None, None),
                 ('?fbclid=a&size=320x240&frames=5&frame=7&fbclid=b', [320, 240], [320, 240], 7))
 
     # A refused query, and the words its message must have: the parameter, what it takes.
@@ -666,8 +685,13 @@ class Parameters(PageTest):
     def test_accepted(self):
         for query, size, buffer, frame in self.ACCEPTED:
             with self.subTest(query=query):
-                self.open(query, 4200)
+                self.open(query, 4400)
                 self.browser.wait_for('quillmere.frames > 0')
+                if size is None:
+                    self.assert_tiles(4400, 600, beside=True)
+                    width = self.canvas()[2]
+                    self.assertGreater(width, 4096)
+                    size, buffer = [width, 600], [4096, round(600 * 4096 / width)]
                 self.assertEqual(self.canvas()[2:], size)
                 self.assertEqual(self.drawing_buffer(), buffer)
                 if frame is None:
@@ -1288,8 +1312,8 @@ class NoWebGl(PageTest):
 
 
 class Phone(PageTest):
-    """A phone's screen, touch only: the picture fills it, at any ratio of device pixels and
-    either way up, and a tap, not a swipe or a pinch, opens the menu."""
+    """A phone's screen, touch only: the picture fills it but for the panel, at any ratio of
+    device pixels and either way up, and a tap, not a swipe or a pinch, opens the menu."""
 
     # A phone's viewport in CSS pixels, upright and turned.
     UPRIGHT = (412, 915)
@@ -1299,12 +1323,15 @@ class Phone(PageTest):
     RATIOS = (1, 2.625, 3)
 
     def assert_fills(self, width, height, scale):
-        """The canvas fills the viewport, its buffer the viewport's size in device pixels, and
-        the program's drawing buffer too."""
-        buffer = [round(width * scale), round(height * scale)]
-        self.browser.wait_for('canvas.width === %d && canvas.height === %d' % tuple(buffer))
+        """The canvas fills what the panel leaves of the viewport (the panel below it upright,
+        beside it turned), its buffer the canvas's size in device pixels, and the program's
+        drawing buffer too."""
+        self.browser.wait_for('canvas.width === Math.round(canvas.getBoundingClientRect().width * %r)'
+                              ' && canvas.height === Math.round(canvas.getBoundingClientRect().height * %r)'
+                              % (scale, scale))
         self.assertEqual(self.browser.evaluate('[window.innerWidth, visualViewport.scale]'), [width, 1])
-        self.assertEqual(self.canvas(), [0, 0, width, height])
+        self.assert_tiles(width, height, beside=width > height)
+        buffer = [round(side * scale) for side in self.canvas()[2:]]
         self.assertEqual(self.drawing_buffer(), buffer)
         self.assertEqual(self.browser.evaluate(
             '[Module.ctx.drawingBufferWidth, Module.ctx.drawingBufferHeight]'), buffer)
@@ -1468,7 +1495,7 @@ class Endings(PageTest):
                 self.assert_in_view(width, height)
                 self.press_by_tap()
                 self.browser.wait_for("location.search === '' && window.quillmere && quillmere.frames > 0")
-                self.assertEqual(self.canvas(), [0, 0, width, height])
+                self.assert_tiles(width, height, beside=width > 480)
                 self.assert_animating()
 
 
