@@ -389,8 +389,8 @@ class ReducedMotion(EngineTest):
 
 
 class Layout(EngineTest):
-    """Without a size, the canvas fills the viewport, its drawing buffer its box's size in
-    device pixels, and follows a window sized anew; the panel stays within the viewport."""
+    """Without a size, the canvas and the panel tile the viewport, the canvas's drawing buffer its
+    box's size in device pixels, and both follow a window sized anew."""
 
     # The viewport's sizes in turn, in CSS pixels: upright, turned, and larger. None narrower
     # than WebKitGTK's MiniBrowser can be: its window keeps the width of its bars, 447 pixels.
@@ -398,22 +398,18 @@ class Layout(EngineTest):
 
     def assert_fills(self, width, height):
         """The canvas's buffer is its box times devicePixelRatio, and the canvas and the panel
-        are within the viewport of that size."""
+        tile the viewport of that size."""
         self.page.wait_for(
             "(function() { var canvas = document.getElementById('canvas'),"
             " box = canvas.getBoundingClientRect(), ratio = devicePixelRatio;"
             " return innerWidth === %d && innerHeight === %d &&"
             " canvas.width === Math.round(box.width * ratio) &&"
             " canvas.height === Math.round(box.height * ratio); })()" % (width, height))
-        for element in ('canvas', 'panel'):
-            x, y, box_width, box_height = self.page.evaluate(
-                "(function() { var box = document.getElementById(%r).getBoundingClientRect();"
-                " return [box.left, box.top, box.width, box.height]; })()" % element)
-            self.assertGreater(box_width * box_height, 0, element)
-            self.assertGreaterEqual(min(x, y), 0, element)
-            self.assertLessEqual(x + box_width, width, element)
-            self.assertLessEqual(y + box_height, height, element)
-        self.assertEqual(self.canvas()[2:], [width, height])
+        panel = self.page.evaluate(
+            "(function() { var box = document.getElementById('panel').getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height]; })()")
+        # Which side the panel takes is the page's to choose by the window's shape.
+        page_test.assert_tiled(self, width, height, self.canvas(), panel, beside=panel[0] > 0)
 
     def test_fills_and_follows_the_window(self):
         self.open('', *self.VIEWPORTS[0])

@@ -121,6 +121,25 @@ def serve_copy(test):
     return server, folder
 
 
+def assert_tiled(case, width, height, canvas, panel, beside):
+    """The canvas and the panel, boxes of x, y, width and height in CSS pixels, share a viewport
+    of that size without overlapping: the canvas at its top left, the panel below it across the
+    whole width, or beside it on the right across the whole height; the picture takes all that
+    the panel leaves."""
+    x, y, canvas_width, canvas_height = canvas
+    panel_x, panel_y, panel_width, panel_height = panel
+    case.assertEqual([x, y], [0, 0])
+    case.assertGreater(min(canvas_width, canvas_height), 0)
+    if beside:
+        case.assertEqual([canvas_height, panel_x, panel_y, panel_height],
+                         [height, canvas_width, 0, height], 'the panel is not beside the canvas')
+        case.assertEqual(canvas_width + panel_width, width)
+    else:
+        case.assertEqual([canvas_width, panel_x, panel_y, panel_width],
+                         [width, 0, canvas_height, width], 'the panel is not below the canvas')
+        case.assertEqual(canvas_height + panel_height, height)
+
+
 class PageTest(unittest.TestCase):
     """One server and one browser, with the class's Chromium options, for the cases of a class."""
 
@@ -196,21 +215,9 @@ class PageTest(unittest.TestCase):
             "(document.querySelector(%r))" % selector)
 
     def assert_tiles(self, width, height, beside):
-        """The canvas and the panel share the viewport without overlapping: the canvas at its top
-        left, the panel below it across the whole width, or beside it on the right across the
-        whole height; the picture takes all that the panel leaves."""
-        x, y, canvas_width, canvas_height = self.canvas()
-        panel_x, panel_y, panel_width, panel_height = self.box('#panel')
-        self.assertEqual([x, y], [0, 0])
-        self.assertGreater(min(canvas_width, canvas_height), 0)
-        if beside:
-            self.assertEqual([canvas_height, panel_x, panel_y, panel_height],
-                             [height, canvas_width, 0, height], 'the panel is not beside the canvas')
-            self.assertEqual(canvas_width + panel_width, width)
-        else:
-            self.assertEqual([canvas_width, panel_x, panel_y, panel_width],
-                             [width, 0, canvas_height, width], 'the panel is not below the canvas')
-            self.assertEqual(canvas_height + panel_height, height)
+        """The canvas and the panel share the viewport without overlapping, the panel beside the
+        canvas or below it (assert_tiled)."""
+        assert_tiled(self, width, height, self.canvas(), self.box('#panel'), beside)
 
     def centre(self, selector):
         x, y, width, height = self.box(selector)
