@@ -155,7 +155,7 @@ class EngineTest(unittest.TestCase):
         query."""
         self.page.wait_for('quillmere.paused && quillmere.frame === %d' % frame)
         self.assert_stopped()
-        self.assertEqual(self.page.evaluate("[document.getElementById('play').textContent,"
+        self.assertEqual(self.page.evaluate("[document.getElementById('play').getAttribute('aria-label'),"
                                             " location.search]"), ['Play', query])
 
     def assert_playing(self):
@@ -163,7 +163,7 @@ class EngineTest(unittest.TestCase):
         before = self.page.evaluate('[quillmere.frames, quillmere.frame]')
         self.page.wait_for('quillmere.ended || quillmere.frames > %d' % (before[0] + 5))
         after = self.page.evaluate('[quillmere.frames, quillmere.frame, quillmere.ended,'
-                                   " quillmere.paused, document.getElementById('play').textContent]")
+                                   " quillmere.paused, document.getElementById('play').getAttribute('aria-label')]")
         self.assertEqual(after[2:], [False, False, 'Pause'])
         self.assertEqual(after[1] - before[1], after[0] - before[0], 'a frame drawn is not one step on')
 
@@ -436,11 +436,13 @@ class UnknownParameters(EngineTest):
                ('?utm_source=x&passes=5&fbclid=y', ['"5"', 'passes takes']))
 
     def test_ignored(self):
+        self.open()
+        self.wait_drawn('quillmere.frames > 0')
+        plain = [self.canvas(), self.drawing_buffer()]
         self.open('?utm_source=x&fbclid=y')
         self.wait_drawn('quillmere.frames > 0')
         self.assert_animating()
-        self.assertEqual(self.canvas(), [0, 0, VIEWPORT[0], VIEWPORT[1]])
-        self.assertEqual(self.drawing_buffer(), list(VIEWPORT))
+        self.assertEqual([self.canvas(), self.drawing_buffer()], plain)
         self.assertIn('Tap or click', self.status())
         self.assertEqual(self.page.evaluate('location.search'), '?utm_source=x&fbclid=y')
         self.assert_quiet_console()
