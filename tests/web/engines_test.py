@@ -12,7 +12,6 @@ webkit or firefox) and the variables that page_test.py reads (the page's folder,
 tool)."""
 import os
 import sys
-import time
 import unittest
 
 import browser
@@ -28,7 +27,7 @@ ENGINE = os.environ.get('QUILLMERE_ENGINE', 'chromium')
 VIEWPORT = (800, 600)
 
 
-class EngineTest(unittest.TestCase):
+class EngineTest(page_test.PageQueries, unittest.TestCase):
     """One server and one browser of the engine for the cases of a class."""
 
     # Whether the class's browser has WebGL, and whether it asks for reduced motion.
@@ -42,82 +41,45 @@ class EngineTest(unittest.TestCase):
             raise RuntimeError('QUILLMERE_SNAPSHOT must name the snapshot tool')
         cls.server = browser.PageServer(page_test.PAGE_FOLDER)
         try:
-            cls.page = engines.start(ENGINE, cls.webgl, cls.reduced_motion)
+            cls.browser = engines.start(ENGINE, cls.webgl, cls.reduced_motion)
         except Exception:
             cls.server.close()
             raise
-        print('%s: %s' % (ENGINE, cls.page.version), file=sys.stderr)
+        print('%s: %s' % (ENGINE, cls.browser.version), file=sys.stderr)
 
     @classmethod
     def tearDownClass(cls):
-        cls.page.close()
+        cls.browser.close()
         cls.server.close()
 
     def open(self, query='', width=VIEWPORT[0], height=VIEWPORT[1], server=None):
-        self.page.open((server or self.server).address + 'index.html' + query, width, height)
-
-    def counters(self):
-        return self.page.evaluate('[quillmere.frames, quillmere.steps, quillmere.ended]')
-
-    def canvas(self):
-        """The canvas's place and size on the page, in CSS pixels: x, y, width, height."""
-        return self.page.evaluate(
-            "(function() { var box = document.getElementById('canvas').getBoundingClientRect();"
-            " return [box.left, box.top, box.width, box.height]; })()")
-
-    def drawing_buffer(self):
-        return self.page.evaluate(
-            "(function() { var canvas = document.getElementById('canvas');"
-            " return [canvas.width, canvas.height]; })()")
-
-    def canvas_picture(self):
-        """The canvas as the screen shows it, without the status line over its foot."""
-        self.page.evaluate("document.getElementById('panel').style.visibility = 'hidden'")
-        try:
-            return self.page.screenshot(*self.canvas())
-        finally:
-            self.page.evaluate("document.getElementById('panel').style.visibility = ''")
-
-    def status(self):
-        return self.page.evaluate("document.getElementById('status').textContent")
+        self.browser.open((server or self.server).address + 'index.html' + query, width, height)
 
     def wait_drawn(self, expression):
         """Waits until an expression on the counters is true, failing at once with the page's
         message if the program cannot run."""
-        self.page.wait_for("document.getElementById('status').dataset.state === 'failed' || (%s)"
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'failed' || (%s)"
                            % expression)
-        self.assertNotEqual(self.page.evaluate("document.getElementById('status').dataset.state"),
+        self.assertNotEqual(self.browser.evaluate("document.getElementById('status').dataset.state"),
                             'failed', self.status())
 
     def click_canvas(self):
         x, y, width, height = self.canvas()
-        self.page.click(x + width / 2, y + height / 2)
+        self.browser.click(x + width / 2, y + height / 2)
 
     def assert_quiet_console(self):
         """No warning, error or uncaught exception, where the engine's protocol hears them:
         classic WebDriver (WebKit) hears none, so there a failure shows only through the page's
         own state and pictures, which every case checks."""
-        if self.page.console is not None:
-            self.assertEqual(self.page.console, [])
+        if self.browser.console is not None:
+            self.assertEqual(self.browser.console, [])
 
     def assert_failed(self, *words):
         """The page shows a failure message with each of the words, and nothing runs."""
-        self.page.wait_for("document.getElementById('status').dataset.state === 'failed'")
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'failed'")
         text = self.status()
         for word in words:
             self.assertIn(word, text)
-
-    def assert_animating(self):
-        """Frames and steps advance, one step with each frame."""
-        self.page.wait_for('quillmere.ended || quillmere.frames > %d' % (self.counters()[0] + 5))
-        after = self.counters()
-        self.assertFalse(after[2], 'the program ended')
-        self.assertEqual(after[0], after[1], 'frames and steps differ')
-
-    def assert_stopped(self):
-        before = self.counters()
-        time.sleep(page_test.WATCH / 2)
-        self.assertEqual(self.counters(), before, 'the loop goes on')
 
     def assert_shows_frame(self, frame):
         """The canvas shows the snapshot tool's frame, and not the one before or after it."""
@@ -133,7 +95,7 @@ class EngineTest(unittest.TestCase):
     def assert_ended(self):
         """The program ended: the loop stopped, the page says so, and the canvas still shows the
         last frame, which pass N drew after N - 1 steps."""
-        self.page.wait_for('quillmere.ended')
+        self.browser.wait_for('quillmere.ended')
         self.assert_stopped()
         frames, steps, _ = self.counters()
         self.assertEqual(frames, steps)
@@ -146,23 +108,23 @@ class EngineTest(unittest.TestCase):
 
     def press(self, name):
         """A click of the control of that name, through the engine's own pointer."""
-        self.page.click(*self.page.evaluate(
+        self.browser.click(*self.browser.evaluate(
             "(function() { var box = %s.getBoundingClientRect();"
             " return [box.left + box.width / 2, box.top + box.height / 2]; })()" % self.button(name)))
 
     def assert_paused_on(self, frame, query):
         """The loop waits on the frame, the pause control offers Play, and the address is the
         query."""
-        self.page.wait_for('quillmere.paused && quillmere.frame === %d' % frame)
+        self.browser.wait_for('quillmere.paused && quillmere.frame === %d' % frame)
         self.assert_stopped()
-        self.assertEqual(self.page.evaluate("[document.getElementById('play').getAttribute('aria-label'),"
+        self.assertEqual(self.browser.evaluate("[document.getElementById('play').getAttribute('aria-label'),"
                                             " location.search]"), ['Play', query])
 
     def assert_playing(self):
         """Frames are drawn, the pose one step on with each, and the pause control offered."""
-        before = self.page.evaluate('[quillmere.frames, quillmere.frame]')
-        self.page.wait_for('quillmere.ended || quillmere.frames > %d' % (before[0] + 5))
-        after = self.page.evaluate('[quillmere.frames, quillmere.frame, quillmere.ended,'
+        before = self.browser.evaluate('[quillmere.frames, quillmere.frame]')
+        self.browser.wait_for('quillmere.ended || quillmere.frames > %d' % (before[0] + 5))
+        after = self.browser.evaluate('[quillmere.frames, quillmere.frame, quillmere.ended,'
                                    " quillmere.paused, document.getElementById('play').getAttribute('aria-label')]")
         self.assertEqual(after[2:], [False, False, 'Pause'])
         self.assertEqual(after[1] - before[1], after[0] - before[0], 'a frame drawn is not one step on')
@@ -200,7 +162,7 @@ class Loop(EngineTest):
     def test_one_pass_per_animation_frame(self):
         self.open()
         self.wait_drawn('quillmere.frames > 0')
-        passes, ticks = self.page.evaluate(
+        passes, ticks = self.browser.evaluate(
             "new Promise(function(resolve) {"
             "  var first = quillmere.frames, ticks = 0;"
             "  function tick() {"
@@ -215,14 +177,14 @@ class Loop(EngineTest):
         self.open()
         self.wait_drawn('quillmere.frames > 10')
         # Another key changes nothing.
-        self.page.press_key('ArrowDown')
+        self.browser.press_key('ArrowDown')
         self.assert_animating()
-        self.page.press_key('ArrowUp')
+        self.browser.press_key('ArrowUp')
         self.assert_ended()
         self.assert_quiet_console()
         # Once ended, the menu no longer opens.
         self.click_canvas()
-        self.assertFalse(self.page.evaluate('quillmere.menuOpen'))
+        self.assertFalse(self.browser.evaluate('quillmere.menuOpen'))
 
 
 class Menu(EngineTest):
@@ -231,9 +193,9 @@ class Menu(EngineTest):
     def test_quit_ends_the_program(self):
         self.open()
         self.wait_drawn('quillmere.frames > 10')
-        self.page.click(50, 60)
-        self.page.wait_for('quillmere.menuOpen')
-        left, top, labels = self.page.evaluate(
+        self.browser.click(50, 60)
+        self.browser.wait_for('quillmere.menuOpen')
+        left, top, labels = self.browser.evaluate(
             "(function() { var menu = document.querySelector('[role=menu]');"
             " var box = menu.getBoundingClientRect();"
             " return [box.left, box.top, Array.from(menu.querySelectorAll('[role=menuitem]'))"
@@ -241,21 +203,21 @@ class Menu(EngineTest):
         self.assertEqual((left, top, labels), (50, 60, ['Quit']))
         # The loop waits while the menu is open.
         self.assert_stopped()
-        x, y = self.page.evaluate(
+        x, y = self.browser.evaluate(
             "(function() { var box = document.querySelector('[role=menuitem]').getBoundingClientRect();"
             " return [box.left + box.width / 2, box.top + box.height / 2]; })()")
-        self.page.click(x, y)
+        self.browser.click(x, y)
         self.assert_ended()
-        self.assertEqual(self.page.evaluate("document.querySelectorAll('[role=menu]').length"), 0)
+        self.assertEqual(self.browser.evaluate("document.querySelectorAll('[role=menu]').length"), 0)
         self.assert_quiet_console()
 
     def test_click_elsewhere_closes_the_menu(self):
         self.open()
         self.wait_drawn('quillmere.frames > 0')
         self.click_canvas()
-        self.page.wait_for('quillmere.menuOpen')
-        self.page.click(20, 20)
-        self.page.wait_for('!quillmere.menuOpen')
+        self.browser.wait_for('quillmere.menuOpen')
+        self.browser.click(20, 20)
+        self.browser.wait_for('!quillmere.menuOpen')
         self.assert_animating()
 
 
@@ -272,7 +234,7 @@ class Passes(EngineTest):
                 self.assertLessEqual(page_test.outliers(
                     self.canvas_picture(), lesson_test.snapshot(240, 320, 51, passes)),
                     page_test.OUTLIERS)
-                self.assertEqual(self.page.evaluate(
+                self.assertEqual(self.browser.evaluate(
                     "document.querySelector('#passes [aria-pressed=true]').textContent"),
                     lesson_test.PASSES[passes - 1])
                 self.assert_quiet_console()
@@ -287,25 +249,25 @@ class Steps(EngineTest):
         self.open('?size=240x320&frame=51', *lesson_test.ROOMY)
         self.wait_drawn('quillmere.frames === 1')
         self.assert_paused_on(51, '?size=240x320&frame=51')
-        history = self.page.evaluate('history.length')
+        history = self.browser.evaluate('history.length')
         for name, frame in (('Next frame', 52), ('Previous frame', 51), ('Previous frame', 50)):
             with self.subTest(control=name, frame=frame):
                 self.press(name)
                 self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=4' % frame)
         self.assert_shows_frame(50)
-        self.assertEqual(self.page.evaluate('history.length'), history)
+        self.assertEqual(self.browser.evaluate('history.length'), history)
         self.press('Play')
         self.assert_playing()
-        self.assertEqual(self.page.evaluate('location.search'), '?size=240x320')
+        self.assertEqual(self.browser.evaluate('location.search'), '?size=240x320')
         # Paused where it is, and a choice of the passes there.
         self.press('Pause')
-        self.page.wait_for('quillmere.paused')
-        frame = self.page.evaluate('quillmere.frame')
+        self.browser.wait_for('quillmere.paused')
+        frame = self.browser.evaluate('quillmere.frame')
         self.assertGreater(frame, 50)
         self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=4' % frame)
         self.press(lesson_test.PASSES[1])
         self.assert_paused_on(frame, '?size=240x320&frame=%d&passes=2' % frame)
-        self.assertEqual(self.page.evaluate(
+        self.assertEqual(self.browser.evaluate(
             "document.querySelector('#passes [aria-pressed=true]').textContent"), lesson_test.PASSES[1])
         self.assert_quiet_console()
 
@@ -324,14 +286,14 @@ class Keyboard(EngineTest):
     def focus(self, name):
         """Tab until the control of that name has the focus."""
         for _ in range(12):
-            self.page.press_key('Tab')
-            if self.page.evaluate('document.activeElement === %s' % self.button(name)):
+            self.browser.press_key('Tab')
+            if self.browser.evaluate('document.activeElement === %s' % self.button(name)):
                 return
         self.fail('Tab does not reach %s' % name)
 
     def press_by_key(self, name, key):
         self.focus(name)
-        self.page.press_key(key)
+        self.browser.press_key(key)
 
     def test_by_keyboard(self):
         self.open('?size=240x320', *lesson_test.ROOMY)
@@ -348,22 +310,22 @@ class Keyboard(EngineTest):
                 self.focus(name)
             return
         self.press_by_key('Pause', ' ')
-        self.page.wait_for('quillmere.paused')
-        frame = self.page.evaluate('quillmere.frame')
+        self.browser.wait_for('quillmere.paused')
+        frame = self.browser.evaluate('quillmere.frame')
         self.press_by_key('Next frame', 'Enter')
-        self.page.wait_for('quillmere.frame === %d' % (frame + 1))
+        self.browser.wait_for('quillmere.frame === %d' % (frame + 1))
         self.press_by_key('Previous frame', ' ')
-        self.page.wait_for('quillmere.frame === %d' % frame)
+        self.browser.wait_for('quillmere.frame === %d' % frame)
         for passes, name in enumerate(lesson_test.PASSES, 1):
             self.press_by_key(name, ('Enter', ' ')[passes % 2])
-            self.page.wait_for("location.search === '?size=240x320&frame=%d&passes=%d'"
+            self.browser.wait_for("location.search === '?size=240x320&frame=%d&passes=%d'"
                                % (frame, passes))
         self.press_by_key('Play', 'Enter')
         self.assert_playing()
         # The up key still quits, whatever has the focus.
         self.focus('2 Mirror')
-        self.page.press_key('ArrowUp')
-        self.page.wait_for('quillmere.ended')
+        self.browser.press_key('ArrowUp')
+        self.browser.wait_for('quillmere.ended')
         self.assertIn('The program has ended', self.status())
         self.assert_quiet_console()
 
@@ -399,17 +361,14 @@ class Layout(EngineTest):
     def assert_fills(self, width, height):
         """The canvas's buffer is its box times devicePixelRatio, and the canvas and the panel
         tile the viewport of that size."""
-        self.page.wait_for(
+        self.browser.wait_for(
             "(function() { var canvas = document.getElementById('canvas'),"
             " box = canvas.getBoundingClientRect(), ratio = devicePixelRatio;"
             " return innerWidth === %d && innerHeight === %d &&"
             " canvas.width === Math.round(box.width * ratio) &&"
             " canvas.height === Math.round(box.height * ratio); })()" % (width, height))
-        panel = self.page.evaluate(
-            "(function() { var box = document.getElementById('panel').getBoundingClientRect();"
-            " return [box.left, box.top, box.width, box.height]; })()")
         # Which side the panel takes is the page's to choose by the window's shape.
-        page_test.assert_tiled(self, width, height, self.canvas(), panel, beside=panel[0] > 0)
+        self.assert_tiles(width, height, beside=self.box('#panel')[0] > 0)
 
     def test_fills_and_follows_the_window(self):
         self.open('', *self.VIEWPORTS[0])
@@ -417,11 +376,11 @@ class Layout(EngineTest):
         self.assert_fills(*self.VIEWPORTS[0])
         for width, height in self.VIEWPORTS[1:]:
             with self.subTest(viewport='%dx%d' % (width, height)):
-                self.page.resize(width, height)
+                self.browser.resize(width, height)
                 self.assert_fills(width, height)
                 self.assert_animating()
         # The program drew for the last size: its last frame is the snapshot tool's at it.
-        self.page.press_key('ArrowUp')
+        self.browser.press_key('ArrowUp')
         self.assert_ended()
         self.assert_quiet_console()
 
@@ -444,7 +403,7 @@ class UnknownParameters(EngineTest):
         self.assert_animating()
         self.assertEqual([self.canvas(), self.drawing_buffer()], plain)
         self.assertIn('Tap or click', self.status())
-        self.assertEqual(self.page.evaluate('location.search'), '?utm_source=x&fbclid=y')
+        self.assertEqual(self.browser.evaluate('location.search'), '?utm_source=x&fbclid=y')
         self.assert_quiet_console()
 
     def test_bad_ones_still_refused(self):
@@ -452,7 +411,7 @@ class UnknownParameters(EngineTest):
             with self.subTest(query=query):
                 self.open(query)
                 self.assert_failed(*words)
-                self.assertEqual(self.page.evaluate(
+                self.assertEqual(self.browser.evaluate(
                     "[window.quillmere === undefined, document.getElementById('canvas').hidden]"),
                     [True, True])
 
@@ -466,7 +425,7 @@ class Parameters(EngineTest):
             with self.subTest(query=query):
                 self.open(query)
                 self.assert_failed(*words)
-                self.assertEqual(self.page.evaluate(
+                self.assertEqual(self.browser.evaluate(
                     "[window.quillmere === undefined, document.getElementById('canvas').hidden]"),
                     [True, True])
 
@@ -479,7 +438,7 @@ class NoWebGl(EngineTest):
     def test_message(self):
         self.open()
         self.assert_failed('cannot draw', 'WebGL')
-        self.assertTrue(self.page.evaluate("document.getElementById('canvas').hidden"))
+        self.assertTrue(self.browser.evaluate("document.getElementById('canvas').hidden"))
         self.assert_quiet_console()
 
 
@@ -490,14 +449,14 @@ class Offline(EngineTest):
         server, _ = page_test.serve_copy(self)
         self.open(server=server)
         self.wait_drawn('quillmere.frames > 0')
-        self.page.wait_for('navigator.serviceWorker.controller !== null', page_test.WORKER_TIMEOUT)
-        kept = page_test.kept_files(self.page)
+        self.browser.wait_for('navigator.serviceWorker.controller !== null', page_test.WORKER_TIMEOUT)
+        kept = page_test.kept_files(self.browser)
         self.assertEqual(len(kept), 1, kept)
         self.assertEqual(kept[0][1], [name for name in page_test.PAGE_FILES if name != 'sw.js'])
         server.close()
         self.open('?frame=51', server=server)
         self.wait_drawn('quillmere.frames === 1')
-        self.assertTrue(self.page.evaluate('navigator.serviceWorker.controller !== null'))
+        self.assertTrue(self.browser.evaluate('navigator.serviceWorker.controller !== null'))
         self.assert_stopped()
         self.assert_shows_frame(51)
         self.open(server=server)
@@ -511,13 +470,13 @@ class ContextLoss(EngineTest):
     every engine here has): the page waits, says so, and goes on from its pose."""
 
     def lose_and_restore(self, state):
-        self.page.evaluate("(function() { window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
+        self.browser.evaluate("(function() { window.loser = Module.ctx.getExtension('WEBGL_lose_context');"
                            " loser.loseContext(); })()")
-        self.page.wait_for("document.getElementById('status').dataset.state === 'lost'")
+        self.browser.wait_for("document.getElementById('status').dataset.state === 'lost'")
         self.assertIn('drawing context', self.status())
         self.assert_stopped()
-        self.page.evaluate('loser.restoreContext()')
-        self.page.wait_for("document.getElementById('status').dataset.state === %r" % state)
+        self.browser.evaluate('loser.restoreContext()')
+        self.browser.wait_for("document.getElementById('status').dataset.state === %r" % state)
 
     def test_animation_goes_on_from_its_pose(self):
         self.open()
@@ -525,7 +484,7 @@ class ContextLoss(EngineTest):
         self.lose_and_restore('running')
         frames = self.counters()[0]
         self.assert_animating()
-        self.page.press_key('ArrowUp')
+        self.browser.press_key('ArrowUp')
         self.assert_ended()
         self.assertGreater(self.counters()[0], frames)
         self.assert_quiet_console()

@@ -140,47 +140,9 @@ def assert_tiled(case, width, height, canvas, panel, beside):
         case.assertEqual(canvas_height + panel_height, height)
 
 
-class PageTest(unittest.TestCase):
-    """One server and one browser, with the class's Chromium options, for the cases of a class."""
-
-    # Chromium's options besides the usual ones.
-    browser_options = ()
-
-    @classmethod
-    def setUpClass(cls):
-        check_page_folder()
-        if not os.access(SNAPSHOT_TOOL, os.X_OK):
-            raise RuntimeError('QUILLMERE_SNAPSHOT must name the snapshot tool')
-        cls.server = browser.PageServer(PAGE_FOLDER)
-        try:
-            cls.browser = browser.Browser(cls.browser_options)
-        except Exception:
-            cls.server.close()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
-
-    def open(self, query='', width=800, height=600, scale=1, mobile=False, server=None):
-        self.browser.open((server or self.server).address + 'index.html' + query, width, height,
-                          scale, mobile)
-
-    @contextlib.contextmanager
-    def page_script(self, source):
-        """Runs a script in each page opened within the block, before the page's own scripts."""
-        self.browser.command('Page.enable')
-        identifier = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
-                                          source=source)['identifier']
-        try:
-            yield
-        finally:
-            self.browser.command('Page.removeScriptToEvaluateOnNewDocument', identifier=identifier)
-
-    def add_page_script(self, source):
-        """Runs a script in each page that the test opens from now on, as page_script does."""
-        self.enterContext(self.page_script(source))
+class PageQueries:
+    """What a test reads off the page through its driver, self.browser (Chromium's DevTools
+    client here, any engine's driver in engines_test.py: evaluate and screenshot)."""
 
     def counters(self):
         return self.browser.evaluate('[quillmere.frames, quillmere.steps, quillmere.ended]')
@@ -226,6 +188,63 @@ class PageTest(unittest.TestCase):
     def status(self):
         return self.browser.evaluate("document.getElementById('status').textContent")
 
+    def assert_animating(self):
+        """Frames and steps advance, one step with each frame."""
+        # Watched by frames, not by time: a loaded machine draws fewer frames a second.
+        self.browser.wait_for('quillmere.ended || quillmere.frames > %d' % (self.counters()[0] + 5))
+        after = self.counters()
+        self.assertFalse(after[2], 'the program ended')
+        self.assertEqual(after[0], after[1], 'frames and steps differ')
+
+    def assert_stopped(self):
+        """Nothing is drawn or stepped any more."""
+        before = self.counters()
+        time.sleep(WATCH / 2)
+        self.assertEqual(self.counters(), before, 'the loop goes on')
+
+
+class PageTest(PageQueries, unittest.TestCase):
+    """One server and one browser, with the class's Chromium options, for the cases of a class."""
+
+    # Chromium's options besides the usual ones.
+    browser_options = ()
+
+    @classmethod
+    def setUpClass(cls):
+        check_page_folder()
+        if not os.access(SNAPSHOT_TOOL, os.X_OK):
+            raise RuntimeError('QUILLMERE_SNAPSHOT must name the snapshot tool')
+        cls.server = browser.PageServer(PAGE_FOLDER)
+        try:
+            cls.browser = browser.Browser(cls.browser_options)
+        except Exception:
+            cls.server.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def open(self, query='', width=800, height=600, scale=1, mobile=False, server=None):
+        self.browser.open((server or self.server).address + 'index.html' + query, width, height,
+                          scale, mobile)
+
+    @contextlib.contextmanager
+    def page_script(self, source):
+        """Runs a script in each page opened within the block, before the page's own scripts."""
+        self.browser.command('Page.enable')
+        identifier = self.browser.command('Page.addScriptToEvaluateOnNewDocument',
+                                          source=source)['identifier']
+        try:
+            yield
+        finally:
+            self.browser.command('Page.removeScriptToEvaluateOnNewDocument', identifier=identifier)
+
+    def add_page_script(self, source):
+        """Runs a script in each page that the test opens from now on, as page_script does."""
+        self.enterContext(self.page_script(source))
+
     def state(self):
         return self.browser.evaluate("document.getElementById('status').dataset.state")
 
@@ -245,20 +264,6 @@ class PageTest(unittest.TestCase):
             self.assertIn(word, text)
         if self.browser.evaluate('window.quillmere !== undefined'):
             self.assert_stopped()
-
-    def assert_animating(self):
-        """Frames and steps advance, one step with each frame."""
-        # Watched by frames, not by time: a loaded machine draws fewer frames a second.
-        self.browser.wait_for('quillmere.ended || quillmere.frames > %d' % (self.counters()[0] + 5))
-        after = self.counters()
-        self.assertFalse(after[2], 'the program ended')
-        self.assertEqual(after[0], after[1], 'frames and steps differ')
-
-    def assert_stopped(self):
-        """Nothing is drawn or stepped any more."""
-        before = self.counters()
-        time.sleep(WATCH / 2)
-        self.assertEqual(self.counters(), before, 'the loop goes on')
 
     def assert_ended(self):
         """The program ended: the loop stopped, the page says so, and the canvas still shows the
