@@ -162,14 +162,7 @@ class Loop(EngineTest):
     def test_one_pass_per_animation_frame(self):
         self.open()
         self.wait_drawn('quillmere.frames > 0')
-        passes, ticks = self.browser.evaluate(
-            "new Promise(function(resolve) {"
-            "  var first = quillmere.frames, ticks = 0;"
-            "  function tick() {"
-            "    if (++ticks === 60) resolve([quillmere.frames - first, ticks]);"
-            "    else requestAnimationFrame(tick);"
-            "  }"
-            "  requestAnimationFrame(tick); })")
+        passes, ticks = self.browser.evaluate(page_test.PASSES_IN_60_FRAMES)
         self.assertLessEqual(abs(passes - ticks), 1)
         self.assert_animating()
 
@@ -387,9 +380,10 @@ class Layout(EngineTest):
 
 class UnknownParameters(EngineTest):
     """Parameters that the page does not take, as messengers and launchers add them, change
-    nothing; beside them a bad size, frame or passes is still refused."""
+    nothing."""
 
-    # A query of bad values beside parameters of others, and the words of its message.
+    # A query of bad values beside parameters of others, and the words of its message: still
+    # refused (Parameters).
     REFUSED = (('?utm_source=x&size=1x1', ['"1x1"', 'size takes']),
                ('?fbclid=y&frame=-1', ['"-1"', 'frame takes']),
                ('?utm_source=x&passes=5&fbclid=y', ['"5"', 'passes takes']))
@@ -406,22 +400,13 @@ class UnknownParameters(EngineTest):
         self.assertEqual(self.browser.evaluate('location.search'), '?utm_source=x&fbclid=y')
         self.assert_quiet_console()
 
-    def test_bad_ones_still_refused(self):
-        for query, words in self.REFUSED:
-            with self.subTest(query=query):
-                self.open(query)
-                self.assert_failed(*words)
-                self.assertEqual(self.browser.evaluate(
-                    "[window.quillmere === undefined, document.getElementById('canvas').hidden]"),
-                    [True, True])
-
 
 class Parameters(EngineTest):
-    """Values of the page's parameters that it refuses, each with its message and nothing
-    drawn."""
+    """Values of the page's parameters that it refuses, alone or beside parameters of others,
+    each with its message and nothing drawn."""
 
     def test_refused(self):
-        for query, words in page_test.Parameters.REFUSED:
+        for query, words in page_test.Parameters.REFUSED + UnknownParameters.REFUSED:
             with self.subTest(query=query):
                 self.open(query)
                 self.assert_failed(*words)

@@ -121,6 +121,17 @@ def serve_copy(test):
     return server, folder
 
 
+# A script that waits 60 animation frames and gives the passes drawn in them, and the frames.
+PASSES_IN_60_FRAMES = (
+    "new Promise(function(resolve) {"
+    "  var first = quillmere.frames, ticks = 0;"
+    "  function tick() {"
+    "    if (++ticks === 60) resolve([quillmere.frames - first, ticks]);"
+    "    else requestAnimationFrame(tick);"
+    "  }"
+    "  requestAnimationFrame(tick); })")
+
+
 def assert_tiled(case, width, height, canvas, panel, beside):
     """The canvas and the panel, boxes of x, y, width and height in CSS pixels, share a viewport
     of that size without overlapping: the canvas at its top left, the panel below it across the
@@ -428,14 +439,7 @@ class Loop(PageTest):
         self.open()
         self.browser.wait_for('quillmere.frames > 0')
         # Counted in the same animation frames as the passes: a timer would step faster.
-        passes, ticks = self.browser.evaluate(
-            "new Promise(function(resolve) {"
-            "  var first = quillmere.frames, ticks = 0;"
-            "  function tick() {"
-            "    if (++ticks === 60) resolve([quillmere.frames - first, ticks]);"
-            "    else requestAnimationFrame(tick);"
-            "  }"
-            "  requestAnimationFrame(tick); })")
+        passes, ticks = self.browser.evaluate(PASSES_IN_60_FRAMES)
         self.assertLessEqual(abs(passes - ticks), 1)
         frames, steps, _ = self.counters()
         self.assertEqual(frames, steps)
