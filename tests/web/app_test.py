@@ -183,15 +183,7 @@ class App(page_test.PageTest):
         gather(self, folder, rebuilt=True)
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        # Asked for the new worker, and waited for its install to end, either way, and for the
-        # worker then active to have deleted the caches it replaces.
-        self.browser.evaluate(
-            "navigator.serviceWorker.getRegistration().then(function(registration) {"
-            " window.registration = registration; return registration.update(); })"
-            ".then(function() { window.updated = true; }); true")
-        self.browser.wait_for("window.updated && !registration.installing && !registration.waiting"
-                              " && registration.active.state === 'activated'",
-                              page_test.WORKER_TIMEOUT)
+        page_test.update_worker(self.browser, activated=True)
         kept = page_test.kept_files(self.browser)
         self.assertEqual(len(kept), 1, kept)
         self.assertNotEqual(kept[0][0], old_cache, 'the new build was not installed')

@@ -132,6 +132,19 @@ PASSES_IN_60_FRAMES = (
     "  requestAnimationFrame(tick); })")
 
 
+def update_worker(driver, activated=False):
+    """Asks the browser for the page's new service worker, and waits for its install to end,
+    either way; with activated, also for the worker then active to be activated, having deleted
+    the caches that it replaces."""
+    driver.evaluate(
+        "navigator.serviceWorker.getRegistration().then(function(registration) {"
+        " window.registration = registration; return registration.update(); })"
+        ".then(function() { window.updated = true; }); true")
+    driver.wait_for('window.updated && !registration.installing && !registration.waiting'
+                    + (" && registration.active.state === 'activated'" if activated else ''),
+                    WORKER_TIMEOUT)
+
+
 def assert_tiled(case, width, height, canvas, panel, beside):
     """The canvas and the panel, boxes of x, y, width and height in CSS pixels, share a viewport
     of that size without overlapping: the canvas at its top left, the panel below it across the
@@ -1219,13 +1232,7 @@ class Rebuild(PageTest):
                 shutil.copy(os.path.join(staged, name), folder)
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
-        # Asked for the new worker, and waited for its install to end, either way.
-        self.browser.evaluate(
-            "navigator.serviceWorker.getRegistration().then(function(registration) {"
-            " window.registration = registration; return registration.update(); })"
-            ".then(function() { window.updated = true; }); true")
-        self.browser.wait_for('window.updated && !registration.installing && !registration.waiting',
-                              WORKER_TIMEOUT)
+        update_worker(self.browser)
         self.assertEqual([name for name, _ in kept_files(self.browser)], [old_cache])
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')

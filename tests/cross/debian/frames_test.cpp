@@ -13,13 +13,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/case_name.h"
+#include "tests/cross/debian/name_list.h"
 #include "tests/snapshot/picture_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_folder.h"
@@ -62,16 +62,6 @@ std::vector<int> frameRange(int first, int last)
     for (int frame = first; frame <= last; ++frame)
         frames.push_back(frame);
     return frames;
-}
-
-// Whether name is one of the comma-separated names in list.
-bool listed(const std::string &name, const std::string &list)
-{
-    std::istringstream names(list);
-    for (std::string item; std::getline(names, item, ',');)
-        if (item == name)
-            return true;
-    return false;
 }
 
 // Every rasteriser that the architecture is held to against every set of frames. The bounce (104 steps) is cut into four runs

@@ -8,7 +8,6 @@
 // _NET_WM_ICON of this machine's program's window. Under emulation Mesa compiles its shaders
 // slowly, so the first frame and every later one are waited for longer than the window tests
 // wait for the native program.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include <X11/Xatom.h>
 
 #include "tests/case_name.h"
+#include "tests/cross/debian/name_list.h"
 #include "tests/window/x_properties.h"
 #include "tests/window/x_window.h"
 
@@ -42,16 +42,6 @@ const double nativeShowTimeout = 30.0;
 
 // The sizes of the icon's pictures that the window carries, pixels, square, in their order.
 const std::vector<unsigned long> iconSizes = { 16, 32, 48, 64 };
-
-// Whether name is one of the comma-separated names in list.
-bool listed(const std::string &name, const std::string &list)
-{
-    std::istringstream names(list);
-    for (std::string item; std::getline(names, item, ',');)
-        if (item == name)
-            return true;
-    return false;
-}
 
 // Where the test opens the menu, in the window's coordinates: clear of the screen's right and
 // bottom edges, so that the menu opens at the pointer.
