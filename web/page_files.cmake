@@ -46,7 +46,14 @@ file(WRITE ${buildDir}/page-code.min.js "${programCode}${pageCode}")
 minify(css ${sourceDir}/page.css ${buildDir}/page.min.css)
 read_inline(${buildDir}/page-code.min.js script pageCode pageCodeHash)
 read_inline(${buildDir}/page.min.css style pageStyle pageStyleHash)
-configure_file(${sourceDir}/index.html.in ${pageDir}/index.html @ONLY)
+# The page's source explains itself in comments; the page that ships keeps only its licence's,
+# for a first visit carries nothing that it does not use. The licence's opens otherwise while
+# the others go (a comment holds no "--").
+file(READ ${sourceDir}/index.html.in page)
+string(REPLACE "<!-- SPDX-" "<!SPDX-" page "${page}")
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->\n" "" page "${page}")
+string(REPLACE "<!SPDX-" "<!-- SPDX-" page "${page}")
+file(CONFIGURE OUTPUT ${pageDir}/index.html CONTENT "${page}" @ONLY)
 
 set(files ${pageFiles} index.html)
 list(SORT files)

@@ -40,6 +40,33 @@ CHROMIUM_OPTIONS = [
 ]
 
 
+# The DevTools errors of a command whose page went away under it: a navigation that the page
+# itself started (a reload, a link) while the command was on its way.
+PAGE_GONE = ('Inspected target navigated or closed', 'Cannot find context with specified id',
+             'Execution context was destroyed')
+
+
+class PageGone(RuntimeError):
+    """A command reached a page that a navigation was replacing."""
+
+
+def wait_until_true(evaluate, expression, timeout, page):
+    """Waits until a JavaScript expression is true in a page, read through its evaluate; one
+    that throws (as one reading what the page has yet to define) is not true yet, nor is one
+    asked of a page that a navigation is replacing."""
+    test = '(function() { try { return !!(%s); } catch (e) { return false; } })()' % expression
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            if evaluate(test):
+                return
+        except PageGone:
+            pass
+        if time.monotonic() > deadline:
+            raise TimeoutError('%s never made this true: %s' % (page, expression))
+        time.sleep(0.02)
+
+
 # Requests to the browser's own HTTP end, never through a proxy.
 LOOPBACK = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
@@ -261,7 +288,8 @@ class Browser:
                     self.console.append(entry['text'])
             if message.get('id') == self.next_id:
                 if 'error' in message:
-                    raise RuntimeError('%s: %s' % (method, message['error']))
+                    error = PageGone if message['error'].get('message') in PAGE_GONE else RuntimeError
+                    raise error('%s: %s' % (method, message['error']))
                 return message['result']
 
     def evaluate(self, expression):
@@ -269,18 +297,14 @@ class Browser:
         result = self.command('Runtime.evaluate', expression=expression, returnByValue=True,
                               awaitPromise=True)
         if 'exceptionDetails' in result:
-            raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
+            details = result['exceptionDetails']
+            gone = any(text in str(details) for text in PAGE_GONE)
+            raise (PageGone if gone else RuntimeError)('%s: %s' % (expression, details))
         return result['result'].get('value')
 
     def wait_for(self, expression, timeout=TIMEOUT):
-        """Waits until a JavaScript expression is true in the page; one that throws (as one
-        reading what the page has yet to define) is not true yet."""
-        deadline = time.monotonic() + timeout
-        while not self.evaluate('(function() { try { return !!(%s); } catch (e) { return false; } })()'
-                                % expression):
-            if time.monotonic() > deadline:
-                raise TimeoutError('the page never made this true: ' + expression)
-            time.sleep(0.02)
+        """Waits until a JavaScript expression is true in the page."""
+        wait_until_true(self.evaluate, expression, timeout, 'the page')
 
     def open(self, address, width, height, scale=1, mobile=False):
         """Loads a page into a viewport of the given size in CSS pixels, at `scale` device pixels

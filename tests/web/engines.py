@@ -144,14 +144,8 @@ class Driver:
         raise NotImplementedError
 
     def wait_for(self, expression, timeout=browser.TIMEOUT):
-        """Waits until a JavaScript expression is true in the page; one that throws (as one
-        reading what the page has yet to define) is not true yet."""
-        deadline = time.monotonic() + timeout
-        while not self.evaluate('(function() { try { return !!(%s); } catch (e) { return false; } })()'
-                                % expression):
-            if time.monotonic() > deadline:
-                raise TimeoutError('%s: the page never made this true: %s' % (self.name, expression))
-            time.sleep(0.02)
+        """Waits until a JavaScript expression is true in the page."""
+        browser.wait_until_true(self.evaluate, expression, timeout, self.name + ': the page')
 
     def json_expression(self, expression):
         """An expression whose value is a promise of the JSON text of the expression's value
