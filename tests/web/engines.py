@@ -23,6 +23,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -255,7 +256,8 @@ class WebKit(Driver):
             wait_for_value(self.ready, 'WebKitWebDriver never became ready')
             arguments = ['--automation'] + ([] if webgl else ['--enable-webgl=false'])
             answer = self.request('POST', '/session', {'capabilities': {'alwaysMatch': {
-                'webkitgtk:browserOptions': {'binary': MINIBROWSER, 'args': arguments}}}})
+                'webkitgtk:browserOptions': {'binary': MINIBROWSER, 'args': arguments}}}},
+                timeout=browser.TIMEOUT)
             self.session = '/session/' + answer['sessionId']
             self.version = 'WebKitGTK ' + answer['capabilities']['browserVersion']
         except Exception:
@@ -268,9 +270,9 @@ class WebKit(Driver):
         except OSError:
             return False
 
-    def request(self, method, path, body=None):
+    def request(self, method, path, body=None, timeout=4 * browser.TIMEOUT):
         """One WebDriver command: its value, or a RuntimeError with the driver's error."""
-        connection = http.client.HTTPConnection('127.0.0.1', self.port, timeout=4 * browser.TIMEOUT)
+        connection = http.client.HTTPConnection('127.0.0.1', self.port, timeout=timeout)
         try:
             connection.request(method, path, body=None if body is None else json.dumps(body),
                                headers={'Content-Type': 'application/json; charset=utf-8'})
@@ -288,16 +290,21 @@ class WebKit(Driver):
         self.wait_for("document.readyState === 'complete'")
 
     def resize(self, width, height):
-        # The window's size is the outer one: it grows by what the viewport lacks, until the
+        # The window's size is the outer one: it changes by what the viewport lacks, until the
         # viewport has the size (a window narrower than the browser's bars keeps their width).
-        outer = [width, height]
+        # The page learns of its view's new size in a message after the window's: the viewport
+        # is read again once it has changed as the window did, never before.
         for _ in range(3):
-            rect = self.request('POST', self.session + '/window/rect',
-                                {'width': outer[0], 'height': outer[1]})
             inner = self.evaluate('[window.innerWidth, window.innerHeight]')
             if inner == [width, height]:
-                break
-            outer = [rect['width'] + width - inner[0], rect['height'] + height - inner[1]]
+                return
+            rect = self.request('GET', self.session + '/window/rect')
+            taken = self.request('POST', self.session + '/window/rect', {
+                'width': rect['width'] + width - inner[0], 'height': rect['height'] + height - inner[1]})
+            if (taken['width'], taken['height']) == (rect['width'], rect['height']):
+                return
+            self.wait_for('window.innerWidth === %d && window.innerHeight === %d' % (
+                inner[0] + taken['width'] - rect['width'], inner[1] + taken['height'] - rect['height']))
 
     def evaluate(self, expression):
         return json.loads(self.request('POST', self.session + '/execute/sync', {
@@ -426,10 +433,22 @@ class Firefox(Driver):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+# Tries at starting a browser. A port that a driver found free and hands on (WebKitWebDriver
+# its browser's, this harness Firefox's and WebKitWebDriver's own) may be taken by another
+# process of a busy machine before the browser listens on it; that browser never answers.
+STARTS = 3
+
+
 def start(name, webgl=True, reduced_motion=False):
     """A driver of the named engine's browser, with WebGL turned on or off, asking for reduced
-    motion or not."""
+    motion or not; a browser that does not come up is started again, with new ports."""
     drivers = {'chromium': Chromium, 'webkit': WebKit, 'firefox': Firefox}
     if name not in drivers:
         raise ValueError('no engine "%s": the engines are %s' % (name, ', '.join(ENGINES)))
-    return drivers[name](webgl, reduced_motion)
+    for attempt in range(1, STARTS + 1):
+        try:
+            return drivers[name](webgl, reduced_motion)
+        except (TimeoutError, OSError, RuntimeError) as error:
+            if attempt == STARTS:
+                raise
+            print('%s did not come up (%s); starting it again' % (name, error), file=sys.stderr)

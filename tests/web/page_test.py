@@ -1614,8 +1614,10 @@ class ServedFolder:
             self.close()
             raise RuntimeError('the server did not start')
 
-    def connect(self):
-        return socket.create_connection(('127.0.0.1', self.port), timeout=browser.TIMEOUT)
+    def connect(self, source='127.0.0.1'):
+        """A connection to the server from a loopback address."""
+        return socket.create_connection(('127.0.0.1', self.port), timeout=browser.TIMEOUT,
+                                        source_address=(source, 0))
 
     def exchange(self, request, method='GET', connection=None):
         """Sends raw request bytes and reads the answer: status, headers and body."""
@@ -1661,7 +1663,7 @@ def serve_fixture(test_class):
 def assert_log_quiet(test):
     """Each line of the server's log is one request's line: no traceback, no other text."""
     for line in test.server.log_text().splitlines():
-        test.assertRegex(line, r'^127\.0\.0\.1 - - \[[^]]+\] ".*" \d{3} -$')
+        test.assertRegex(line, r'^127\.0\.0\.[12] - - \[[^]]+\] ".*" \d{3} -$')
 
 
 class Server(unittest.TestCase):
@@ -2135,6 +2137,10 @@ class ServerLoad(unittest.TestCase):
     # Seconds within which every answer must come, on a machine busy with other tests too.
     ANSWER = 5.0
 
+    # The clients' address. Their thousands of connections take ports of their own address
+    # only: a port that another test found free on 127.0.0.1 stays free for it meanwhile.
+    CLIENTS = '127.0.0.2'
+
     @classmethod
     def setUpClass(cls):
         serve_fixture(cls)
@@ -2151,7 +2157,7 @@ class ServerLoad(unittest.TestCase):
                     for request in range(requests):
                         began = time.monotonic()
                         try:
-                            with self.server.connect() as connection:
+                            with self.server.connect(self.CLIENTS) as connection:
                                 connects.append(time.monotonic() - began)
                                 status = self.server.get(names[(number + request) % len(names)],
                                                          [('Accept-Encoding', 'gzip')],
@@ -2181,8 +2187,8 @@ class ServerLoad(unittest.TestCase):
     def test_idle_connections_are_closed(self):
         # Sockets that never send a request, one kept alive after its first answer, and one
         # that sends its request line a byte at a time, never ending it.
-        idle = [self.server.connect() for _ in range(300)]
-        kept, trickle = self.server.connect(), self.server.connect()
+        idle = [self.server.connect(self.CLIENTS) for _ in range(300)]
+        kept, trickle = self.server.connect(self.CLIENTS), self.server.connect(self.CLIENTS)
         opened = time.monotonic()
         request = b'GET /notes.txt HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n' % self.server.port
         self.assertEqual(self.server.exchange(request, connection=kept)[0], 200)
