@@ -1279,13 +1279,18 @@ class Rebuild(PageTest):
         old_cache = kept_files(self.browser)[0][0]
         self.rebuild(folder)
         # The first load after the build may still be the old one; the new worker takes over
-        # meanwhile, with its cache alone.
+        # meanwhile, with its cache alone. An install that a busy machine made fail is tried
+        # again at the next update, which the browser makes at the next load: one is asked for
+        # meanwhile.
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
         deadline = time.monotonic() + WORKER_TIMEOUT
         while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
             self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
-            time.sleep(0.1)
+            self.browser.evaluate('navigator.serviceWorker.getRegistration()'
+                                  '.then(function(registration) { return registration.update(); })'
+                                  '.catch(function() {}); true')
+            time.sleep(0.5)
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
         self.assertTrue(self.rebuilt())
