@@ -81,27 +81,6 @@ class EngineTest(page_test.PageQueries, unittest.TestCase):
         for word in words:
             self.assertIn(word, text)
 
-    def assert_shows_frame(self, frame):
-        """The canvas shows the snapshot tool's frame, and not the one before or after it."""
-        width, height = self.drawing_buffer()
-        picture = self.canvas_picture()
-        near = page_test.outliers(picture, page_test.snapshot(width, height, frame))
-        for other in (frame - 1, frame + 1):
-            if other >= 0:
-                far = page_test.outliers(picture, page_test.snapshot(width, height, other))
-                self.assertLess(near * page_test.NEARER, far,
-                                'the canvas shows frame %d no nearer than frame %d' % (frame, other))
-
-    def assert_ended(self):
-        """The program ended: the loop stopped, the page says so, and the canvas still shows the
-        last frame, which pass N drew after N - 1 steps."""
-        self.browser.wait_for('quillmere.ended')
-        self.assert_stopped()
-        frames, steps, _ = self.counters()
-        self.assertEqual(frames, steps)
-        self.assertIn('The program has ended', self.status())
-        self.assert_shows_frame(frames - 1)
-
     def button(self, name):
         """A script expression for the lesson's button of that text."""
         return lesson_test.LessonTest.button(self, name)

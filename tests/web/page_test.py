@@ -226,6 +226,26 @@ class PageQueries:
         time.sleep(WATCH / 2)
         self.assertEqual(self.counters(), before, 'the loop goes on')
 
+    def assert_ended(self):
+        """The program ended: the loop stopped, the page says so, and the canvas still shows the
+        last frame, which pass N drew after N - 1 steps."""
+        self.browser.wait_for('quillmere.ended')
+        self.assert_stopped()
+        frames, steps, _ = self.counters()
+        self.assertEqual(frames, steps)
+        self.assertIn('The program has ended', self.status())
+        self.assert_shows_frame(frames - 1)
+
+    def assert_shows_frame(self, frame):
+        """The canvas shows the snapshot tool's frame, and not the one before or after it."""
+        width, height = self.drawing_buffer()
+        picture = self.canvas_picture()
+        near = outliers(picture, snapshot(width, height, frame))
+        for other in (frame - 1, frame + 1):
+            if other >= 0:
+                self.assertLess(near * NEARER, outliers(picture, snapshot(width, height, other)),
+                                'the canvas shows frame %d no nearer than frame %d' % (frame, other))
+
 
 class PageTest(PageQueries, unittest.TestCase):
     """One server and one browser, with the class's Chromium options, for the cases of a class."""
@@ -290,25 +310,10 @@ class PageTest(PageQueries, unittest.TestCase):
             self.assert_stopped()
 
     def assert_ended(self):
-        """The program ended: the loop stopped, the page says so, and the canvas still shows the
-        last frame, which pass N drew after N - 1 steps."""
-        self.browser.wait_for('quillmere.ended')
-        self.assert_stopped()
-        frames, steps, _ = self.counters()
-        self.assertEqual(frames, steps)
-        self.assertIn('The program has ended', self.status())
+        """As the page's queries have it, and the page reported no errors (which only DevTools
+        hears of)."""
+        super().assert_ended()
         self.assertEqual(self.browser.exceptions, [], 'the page reported errors')
-        self.assert_shows_frame(frames - 1)
-
-    def assert_shows_frame(self, frame):
-        """The canvas shows the snapshot tool's frame, and not the one before or after it."""
-        width, height = self.drawing_buffer()
-        picture = self.canvas_picture()
-        near = outliers(picture, snapshot(width, height, frame))
-        for other in (frame - 1, frame + 1):
-            if other >= 0:
-                self.assertLess(near * NEARER, outliers(picture, snapshot(width, height, other)),
-                                'the canvas shows frame %d no nearer than frame %d' % (frame, other))
 
 
 class Pictures(PageTest):
@@ -1285,7 +1290,10 @@ class Rebuild(PageTest):
         self.open(server=server)
         self.browser.wait_for('quillmere.frames > 0')
         deadline = time.monotonic() + WORKER_TIMEOUT
-        while len(kept_files(self.browser)) != 1 or kept_files(self.browser)[0][0] == old_cache:
+        while True:
+            kept = kept_files(self.browser)
+            if len(kept) == 1 and kept[0][0] != old_cache:
+                break
             self.assertLess(time.monotonic(), deadline, 'the new build is not kept')
             self.browser.evaluate('navigator.serviceWorker.getRegistration()'
                                   '.then(function(registration) { return registration.update(); })'
